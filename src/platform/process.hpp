@@ -1,0 +1,39 @@
+#pragma once
+// Child processes started with an argument vector and PATH lookup, never through a shell.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vx::platform {
+
+enum class ChildOutput {
+    Capture,  // through a pipe, drained until it closes
+    Discard,  // the null device
+};
+
+struct ProcessOptions {
+    ChildOutput standard_output = ChildOutput::Capture;
+    ChildOutput standard_error = ChildOutput::Capture;  // captured output on stderr is thrown away
+    // Kill (SIGKILL) and reap the child once this has passed; nothing means wait for ever.
+    std::optional<std::chrono::milliseconds> time_limit;
+};
+
+// The child could not be started; `error_number` is the errno of the failure.
+struct StartFailure {
+    int error_number;
+};
+
+struct ProcessExit {
+    int wait_status = 0;        // raw status as waitpid reports it
+    bool timed_out = false;     // killed because the time limit ran out
+    std::string standard_output;  // what the child wrote, when captured
+};
+
+// argv[0] is the program; a name without "/" is searched on PATH as execvp does.
+// Standard input is the null device. An argument holding a NUL starts nothing (EINVAL).
+std::variant<StartFailure, ProcessExit> run_process(const std::vector<std::string>& argv,
+                                                    const ProcessOptions& options);
+
+}  // namespace vx::platform
