@@ -1,0 +1,24 @@
+#pragma once
+// The token file on a prepared USB key: read only, all or nothing.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/json_result.hpp"
+
+namespace vx {
+
+// Fields in declaration order, which is also the order of the positional (array) form.
+struct UsbTokenFile {
+    std::optional<std::string> deviceName;
+    std::string masterToken;
+    std::optional<std::string> email;
+    std::optional<std::string> companyName;
+
+    friend bool operator==(const UsbTokenFile&, const UsbTokenFile&) = default;
+};
+
+// `text` is the whole file, already checked to be valid UTF-8 by the caller.
+json::ReadResult<UsbTokenFile> parse_usb_token_file(std::string_view text);
+
+}  // namespace vx
