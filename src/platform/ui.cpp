@@ -1,0 +1,421 @@
+#include "platform/ui.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/gui_style.hpp"
+
+namespace vx::platform {
+
+namespace {
+
+ImVec4 to_vec4(Color c) {
+    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+}
+
+ImU32 to_u32(Color c) {
+    return IM_COL32(c.r, c.g, c.b, c.a);
+}
+
+Rect last_item_rect() {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    return {min.x, min.y, max.x - min.x, max.y - min.y};
+}
+
+float frame_height() {
+    return ImGui::GetFontSize() + 2.0f * ImGui::GetStyle().FramePadding.y;
+}
+
+// Pushes a font for `points`; sizes that were not loaded are scaled from the nearest one.
+class ScopedFont {
+public:
+    explicit ScopedFont(float points) {
+        ImFont* font = font_for_size(points);
+        ImGui::PushFont(font);
+        const float loaded = ImGui::GetFontSize();
+        if (loaded > 0.0f && loaded != points) {
+            window_scale_ = ImGui::GetCurrentWindow()->FontWindowScale;
+            ImGui::SetWindowFontScale(window_scale_ * points / loaded);
+            rescaled_ = true;
+        }
+    }
+    ~ScopedFont() {
+        if (rescaled_) ImGui::SetWindowFontScale(window_scale_);
+        ImGui::PopFont();
+    }
+    ScopedFont(const ScopedFont&) = delete;
+    ScopedFont& operator=(const ScopedFont&) = delete;
+
+private:
+    float window_scale_ = 1.0f;
+    bool rescaled_ = false;
+};
+
+}  // namespace
+
+struct Ui::Container {
+    ItemKind kind{};
+    std::size_t record_index = 0;
+    ImVec2 origin;
+    float right = 0.0f;           // right edge of the content area, screen points
+    FrameStyle frame;             // framed groups
+    ImDrawListSplitter splitter;  // framed groups: the fill goes under the contents
+    ImGuiID row_id = 0;           // rows: where last frame's height is kept
+    float row_previous_height = 0.0f;
+    float row_height = 0.0f;
+    int row_items = 0;
+};
+
+Ui::Ui(std::vector<RecordedItem>& record) : record_(record) {}
+
+Ui::~Ui() = default;
+
+std::size_t Ui::open_container(ItemKind kind) {
+    RecordedItem item;
+    item.kind = kind;
+    item.depth = static_cast<int>(containers_.size());
+    record_.push_back(std::move(item));
+    auto container = std::make_unique<Container>();
+    container->kind = kind;
+    container->record_index = record_.size() - 1;
+    containers_.push_back(std::move(container));
+    return record_.size() - 1;
+}
+
+Ui::Container& Ui::innermost() {
+    return *containers_.back();
+}
+
+float Ui::right_edge() const {
+    if (containers_.empty()) {
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        return window->Pos.x + window->Size.x - window->WindowPadding.x;
+    }
+    return containers_.back()->right;
+}
+
+bool Ui::in_row() const {
+    return !containers_.empty() && containers_.back()->kind == ItemKind::HorizontalRow;
+}
+
+float Ui::text_wrap_pos() const {
+    return in_row() ? -1.0f : right_edge() - ImGui::GetWindowPos().x;
+}
+
+// In a row, puts the next item beside the previous one and centres it on the row's height,
+// which is known from the previous frame. A height below zero (a container) keeps it on top.
+void Ui::place_item(float height) {
+    if (!in_row()) return;
+    Container& row = innermost();
+    if (row.row_items > 0) ImGui::SameLine();
+    const float x = ImGui::GetCursorScreenPos().x;
+    const float offset = height < 0.0f ? 0.0f : std::max(0.0f, (row.row_previous_height - height) * 0.5f);
+    ImGui::SetCursorScreenPos(ImVec2(x, row.origin.y + offset));
+}
+
+void Ui::finish_item(RecordedItem item) {
+    item.rect = last_item_rect();
+    item.depth = static_cast<int>(containers_.size());
+    if (in_row()) {
+        Container& row = innermost();
+        row.row_height = std::max(row.row_height, item.rect.bottom() - row.origin.y);
+        ++row.row_items;
+    }
+    record_.push_back(std::move(item));
+}
+
+bool Ui::begin_central_panel(const FrameStyle& frame) {
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(frame.inner_margin, frame.inner_margin));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, frame.corner_radius);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, frame.stroke_width);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, to_vec4(frame.fill));
+    ImGui::PushStyleColor(ImGuiCol_Border, to_vec4(frame.stroke));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                   ImGuiWindowFlags_NoScrollWithMouse;
+    const bool visible = ImGui::Begin("##central_panel", nullptr, flags);
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar(3);
+
+    const std::size_t index = open_container(ItemKind::CentralPanel);
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    Container& panel = innermost();
+    panel.origin = window->Pos;
+    panel.right = window->Pos.x + window->Size.x - frame.inner_margin;
+    record_[index].rect = {window->Pos.x, window->Pos.y, window->Size.x, window->Size.y};
+    record_[index].color = frame.fill;
+    record_[index].frame = frame;
+    return visible;
+}
+
+void Ui::end_central_panel() {
+    containers_.pop_back();
+    ImGui::End();
+}
+
+void Ui::begin_framed_group(const FrameStyle& frame) {
+    place_item(-1.0f);
+    const float right = right_edge();
+    const std::size_t index = open_container(ItemKind::FramedGroup);
+    Container& group = innermost();
+    group.frame = frame;
+    group.origin = ImGui::GetCursorScreenPos();
+    group.right = right - frame.inner_margin;
+    record_[index].color = frame.fill;
+    record_[index].frame = frame;
+
+    ImDrawList* draw_list = ImGui::GetWindowDrawList();
+    group.splitter.Split(draw_list, 2);
+    group.splitter.SetCurrentChannel(draw_list, 1);
+    ImGui::SetCursorScreenPos(ImVec2(group.origin.x + frame.inner_margin, group.origin.y + frame.inner_margin));
+    ImGui::BeginGroup();
+}
+
+void Ui::end_framed_group() {
+    ImGui::EndGroup();
+    Container& group = innermost();
+    const FrameStyle& frame = group.frame;
+    const ImVec2 content_max = ImGui::GetItemRectMax();
+    const ImVec2 min = group.origin;
+    const ImVec2 max(std::max(content_max.x, min.x + frame.inner_margin) + frame.inner_margin,
+                     std::max(content_max.y, min.y + frame.inner_margin) + frame.inner_margin);
+
+    ImDrawList* draw_list = ImGui::GetWindowDrawList();
+    group.splitter.SetCurrentChannel(draw_list, 0);
+    draw_list->AddRectFilled(min, max, to_u32(frame.fill), frame.corner_radius);
+    if (frame.stroke_width > 0.0f) {
+        // The stroke lies inside the frame's rectangle.
+        const float inset = frame.stroke_width * 0.5f;
+        draw_list->AddRect(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
+                           to_u32(frame.stroke), frame.corner_radius, 0, frame.stroke_width);
+    }
+    group.splitter.Merge(draw_list);
+
+    const std::size_t index = group.record_index;
+    containers_.pop_back();
+    ImGui::SetCursorScreenPos(min);
+    ImGui::Dummy(ImVec2(max.x - min.x, max.y - min.y));
+    RecordedItem item = std::move(record_[index]);
+    finish_item(std::move(item));
+    record_[index] = std::move(record_.back());
+    record_.pop_back();
+}
+
+void Ui::begin_vertical_group() {
+    place_item(-1.0f);
+    const float right = right_edge();
+    open_container(ItemKind::VerticalGroup);
+    Container& group = innermost();
+    group.origin = ImGui::GetCursorScreenPos();
+    group.right = right;
+    ImGui::BeginGroup();
+}
+
+void Ui::end_vertical_group() {
+    ImGui::EndGroup();
+    const std::size_t index = innermost().record_index;
+    containers_.pop_back();
+    RecordedItem item = std::move(record_[index]);
+    finish_item(std::move(item));
+    record_[index] = std::move(record_.back());
+    record_.pop_back();
+}
+
+void Ui::begin_horizontal_row() {
+    place_item(-1.0f);
+    const float right = right_edge();
+    open_container(ItemKind::HorizontalRow);
+    Container& row = innermost();
+    row.origin = ImGui::GetCursorScreenPos();
+    row.right = right;
+    ImGui::PushID(row_count_++);
+    row.row_id = ImGui::GetID("row");
+    ImGui::PopID();
+    row.row_previous_height = ImGui::GetStateStorage()->GetFloat(row.row_id, 0.0f);
+    // Rows never wrap.
+    ImGui::PushTextWrapPos(-1.0f);
+}
+
+void Ui::end_horizontal_row() {
+    ImGui::PopTextWrapPos();
+    Container& row = innermost();
+    ImGui::GetStateStorage()->SetFloat(row.row_id, row.row_height);
+    const ImVec2 origin = row.origin;
+    const float height = row.row_height;
+    const std::size_t index = row.record_index;
+    float width = 0.0f;
+    for (std::size_t i = index + 1; i < record_.size(); ++i) {
+        width = std::max(width, record_[i].rect.right() - origin.x);
+    }
+    containers_.pop_back();
+    ImGui::SetCursorScreenPos(origin);
+    ImGui::Dummy(ImVec2(width, height));
+    RecordedItem item = std::move(record_[index]);
+    finish_item(std::move(item));
+    record_[index] = std::move(record_.back());
+    record_.pop_back();
+}
+
+void Ui::heading(std::string_view text) {
+    ScopedFont font(HEADING_TEXT_SIZE);
+    place_item(ImGui::CalcTextSize(text.data(), text.data() + text.size()).y);
+    ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(THEME_STRONG_TEXT));
+    ImGui::PushTextWrapPos(text_wrap_pos());
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    RecordedItem item;
+    item.kind = ItemKind::Heading;
+    item.text = text;
+    item.color = THEME_STRONG_TEXT;
+    item.size = HEADING_TEXT_SIZE;
+    finish_item(std::move(item));
+}
+
+void Ui::label(std::string_view text, const LabelStyle& style) {
+    const float size = style.size.value_or(style.small ? SMALL_TEXT_SIZE : BODY_TEXT_SIZE);
+    const Color color = style.color.value_or(style.strong ? THEME_STRONG_TEXT : THEME_TEXT);
+    ScopedFont font(size);
+    const float wrap_pos = text_wrap_pos();
+    const float wrap_width = in_row() ? -1.0f : std::max(1.0f, right_edge() - ImGui::GetCursorScreenPos().x);
+    place_item(ImGui::CalcTextSize(text.data(), text.data() + text.size(), false, wrap_width).y);
+    ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(color));
+    ImGui::PushTextWrapPos(wrap_pos);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
+    ImGui::PopStyleColor();
+    RecordedItem item;
+    item.kind = ItemKind::Label;
+    item.text = text;
+    item.color = color;
+    item.size = size;
+    finish_item(std::move(item));
+}
+
+bool Ui::text_field(std::string& value) {
+    ScopedFont font(BODY_TEXT_SIZE);
+    place_item(frame_height());
+    const float room = right_edge() - ImGui::GetCursorScreenPos().x;
+    ImGui::SetNextItemWidth(std::max(1.0f, std::min(TEXT_FIELD_WIDTH, room)));
+    // The bound text's address names the field, so its cursor and focus survive frames.
+    ImGui::PushID(&value);
+    const bool changed = ImGui::InputText("##text_field", &value);
+    ImGui::PopID();
+    RecordedItem item;
+    item.kind = ItemKind::TextField;
+    item.text = value;
+    item.color = THEME_TEXT;
+    item.size = BODY_TEXT_SIZE;
+    finish_item(std::move(item));
+    return changed;
+}
+
+// Drawn here rather than with the library's own radio button, which would treat "##" in a
+// device's text as the start of a hidden identifier and cut the text there.
+bool Ui::radio_button(std::optional<std::size_t>& selection, std::size_t value, std::string_view text) {
+    ScopedFont font(BODY_TEXT_SIZE);
+    place_item(frame_height());
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushID(&selection);
+    ImGui::PushID(static_cast<int>(value));
+    const ImGuiID id = window->GetID("radio");
+    ImGui::PopID();
+    ImGui::PopID();
+
+    const bool chosen = selection == value;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    const ImVec2 text_size = ImGui::CalcTextSize(begin, end, false);
+    const float circle_box = frame_height();
+    const ImVec2 pos = window->DC.CursorPos;
+    const float width = circle_box + (text.empty() ? 0.0f : style.ItemInnerSpacing.x + text_size.x);
+    const ImRect bounds(pos, ImVec2(pos.x + width, pos.y + std::max(circle_box, text_size.y)));
+    ImGui::ItemSize(bounds, style.FramePadding.y);
+    bool clicked = false;
+    if (ImGui::ItemAdd(bounds, id)) {
+        bool hovered = false;
+        bool held = false;
+        clicked = ImGui::ButtonBehavior(bounds, id, &hovered, &held);
+        ImGui::RenderNavHighlight(bounds, id);
+        const ImVec2 centre(IM_ROUND(pos.x + circle_box * 0.5f), IM_ROUND(pos.y + circle_box * 0.5f));
+        const float radius = (circle_box - 1.0f) * 0.5f;
+        const ImGuiCol fill = held && hovered ? ImGuiCol_FrameBgActive : hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg;
+        window->DrawList->AddCircleFilled(centre, radius, ImGui::GetColorU32(fill), 16);
+        if (style.FrameBorderSize > 0.0f) {
+            window->DrawList->AddCircle(centre, radius, ImGui::GetColorU32(ImGuiCol_Border), 16, style.FrameBorderSize);
+        }
+        if (chosen) {
+            const float dot = std::max(1.0f, radius - std::max(1.0f, IM_FLOOR(circle_box / 6.0f)));
+            window->DrawList->AddCircleFilled(centre, dot, ImGui::GetColorU32(ImGuiCol_CheckMark), 16);
+        }
+        ImGui::RenderText(ImVec2(pos.x + circle_box + style.ItemInnerSpacing.x, pos.y + style.FramePadding.y), begin,
+                          end, false);
+    }
+    if (clicked && !chosen) selection = value;
+    RecordedItem item;
+    item.kind = ItemKind::RadioButton;
+    item.text = text;
+    item.color = THEME_TEXT;
+    item.size = BODY_TEXT_SIZE;
+    item.selected = chosen;
+    finish_item(std::move(item));
+    return clicked;
+}
+
+bool Ui::button(std::string_view text, bool enabled) {
+    ScopedFont font(BODY_TEXT_SIZE);
+    place_item(frame_height());
+    ImGui::BeginDisabled(!enabled);
+    const std::string owned(text);
+    const bool clicked = ImGui::Button(owned.c_str());
+    ImGui::EndDisabled();
+    RecordedItem item;
+    item.kind = ItemKind::Button;
+    item.text = text;
+    item.color = THEME_TEXT;
+    item.size = BODY_TEXT_SIZE;
+    item.enabled = enabled;
+    finish_item(std::move(item));
+    return clicked && enabled;
+}
+
+void Ui::separator() {
+    place_item(SEPARATOR_BAND);
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImVec2 pos = window->DC.CursorPos;
+    const float width = std::max(0.0f, right_edge() - pos.x);
+    const ImRect bounds(pos, ImVec2(pos.x + width, pos.y + SEPARATOR_BAND));
+    ImGui::ItemSize(bounds);
+    if (ImGui::ItemAdd(bounds, 0)) {
+        const float y = IM_FLOOR(pos.y + SEPARATOR_BAND * 0.5f);
+        window->DrawList->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + width, y), ImGui::GetColorU32(ImGuiCol_Separator));
+    }
+    RecordedItem item;
+    item.kind = ItemKind::Separator;
+    finish_item(std::move(item));
+}
+
+void Ui::space(float amount) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float top = window->DC.CursorPos.y - ImGui::GetStyle().ItemSpacing.y;
+    window->DC.CursorPos.y += amount;
+    // Counts for the size of the enclosing group even as its last item.
+    window->DC.CursorMaxPos.y = std::max(window->DC.CursorMaxPos.y, top + amount);
+    RecordedItem item;
+    item.kind = ItemKind::Space;
+    item.size = amount;
+    item.rect = {window->DC.CursorPos.x, top, 0.0f, amount};
+    item.depth = static_cast<int>(containers_.size());
+    record_.push_back(std::move(item));
+}
+
+}  // namespace vx::platform
