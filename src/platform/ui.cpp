@@ -76,6 +76,8 @@ Ui::Ui(std::vector<RecordedItem>& record) : record_(record) {}
 Ui::~Ui() = default;
 
 std::size_t Ui::open_container(ItemKind kind) {
+    place_item(-1.0f);
+    const float right = right_edge();
     RecordedItem item;
     item.kind = kind;
     item.depth = static_cast<int>(containers_.size());
@@ -83,8 +85,27 @@ std::size_t Ui::open_container(ItemKind kind) {
     auto container = std::make_unique<Container>();
     container->kind = kind;
     container->record_index = record_.size() - 1;
+    container->origin = ImGui::GetCursorScreenPos();
+    container->right = right;
     containers_.push_back(std::move(container));
     return record_.size() - 1;
+}
+
+// Ends the innermost container; with a size, first takes that room at its origin, for
+// containers the library does not lay out itself.
+void Ui::close_container(std::optional<SizeInPoints> size) {
+    const std::size_t index = innermost().record_index;
+    const ImVec2 origin = innermost().origin;
+    containers_.pop_back();
+    if (size) {
+        ImGui::SetCursorScreenPos(origin);
+        ImGui::Dummy(ImVec2(size->width, size->height));
+    }
+    // The record keeps its place before its contents.
+    RecordedItem item = std::move(record_[index]);
+    finish_item(std::move(item));
+    record_[index] = std::move(record_.back());
+    record_.pop_back();
 }
 
 Ui::Container& Ui::innermost() {
@@ -116,6 +137,10 @@ void Ui::place_item(float height) {
     const float x = ImGui::GetCursorScreenPos().x;
     const float offset = height < 0.0f ? 0.0f : std::max(0.0f, (row.row_previous_height - height) * 0.5f);
     ImGui::SetCursorScreenPos(ImVec2(x, row.origin.y + offset));
+    // Each item is centred on its own; the library's baseline matching would shift texts again.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    window->DC.CurrLineTextBaseOffset = 0.0f;
+    window->DC.CurrLineSize.y = 0.0f;
 }
 
 void Ui::finish_item(RecordedItem item) {
@@ -162,13 +187,10 @@ void Ui::end_central_panel() {
 }
 
 void Ui::begin_framed_group(const FrameStyle& frame) {
-    place_item(-1.0f);
-    const float right = right_edge();
     const std::size_t index = open_container(ItemKind::FramedGroup);
     Container& group = innermost();
     group.frame = frame;
-    group.origin = ImGui::GetCursorScreenPos();
-    group.right = right - frame.inner_margin;
+    group.right -= frame.inner_margin;
     record_[index].color = frame.fill;
     record_[index].frame = frame;
 
@@ -199,43 +221,22 @@ void Ui::end_framed_group() {
     }
     group.splitter.Merge(draw_list);
 
-    const std::size_t index = group.record_index;
-    containers_.pop_back();
-    ImGui::SetCursorScreenPos(min);
-    ImGui::Dummy(ImVec2(max.x - min.x, max.y - min.y));
-    RecordedItem item = std::move(record_[index]);
-    finish_item(std::move(item));
-    record_[index] = std::move(record_.back());
-    record_.pop_back();
+    close_container(SizeInPoints{max.x - min.x, max.y - min.y});
 }
 
 void Ui::begin_vertical_group() {
-    place_item(-1.0f);
-    const float right = right_edge();
     open_container(ItemKind::VerticalGroup);
-    Container& group = innermost();
-    group.origin = ImGui::GetCursorScreenPos();
-    group.right = right;
     ImGui::BeginGroup();
 }
 
 void Ui::end_vertical_group() {
     ImGui::EndGroup();
-    const std::size_t index = innermost().record_index;
-    containers_.pop_back();
-    RecordedItem item = std::move(record_[index]);
-    finish_item(std::move(item));
-    record_[index] = std::move(record_.back());
-    record_.pop_back();
+    close_container(std::nullopt);
 }
 
 void Ui::begin_horizontal_row() {
-    place_item(-1.0f);
-    const float right = right_edge();
     open_container(ItemKind::HorizontalRow);
     Container& row = innermost();
-    row.origin = ImGui::GetCursorScreenPos();
-    row.right = right;
     ImGui::PushID(row_count_++);
     row.row_id = ImGui::GetID("row");
     ImGui::PopID();
@@ -246,54 +247,37 @@ void Ui::begin_horizontal_row() {
 
 void Ui::end_horizontal_row() {
     ImGui::PopTextWrapPos();
-    Container& row = innermost();
+    const Container& row = innermost();
     ImGui::GetStateStorage()->SetFloat(row.row_id, row.row_height);
-    const ImVec2 origin = row.origin;
-    const float height = row.row_height;
-    const std::size_t index = row.record_index;
     float width = 0.0f;
-    for (std::size_t i = index + 1; i < record_.size(); ++i) {
-        width = std::max(width, record_[i].rect.right() - origin.x);
+    for (std::size_t i = row.record_index + 1; i < record_.size(); ++i) {
+        width = std::max(width, record_[i].rect.right() - row.origin.x);
     }
-    containers_.pop_back();
-    ImGui::SetCursorScreenPos(origin);
-    ImGui::Dummy(ImVec2(width, height));
-    RecordedItem item = std::move(record_[index]);
-    finish_item(std::move(item));
-    record_[index] = std::move(record_.back());
-    record_.pop_back();
+    close_container(SizeInPoints{width, row.row_height});
 }
 
 void Ui::heading(std::string_view text) {
-    ScopedFont font(HEADING_TEXT_SIZE);
-    place_item(ImGui::CalcTextSize(text.data(), text.data() + text.size()).y);
-    ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(THEME_STRONG_TEXT));
-    ImGui::PushTextWrapPos(text_wrap_pos());
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-    RecordedItem item;
-    item.kind = ItemKind::Heading;
-    item.text = text;
-    item.color = THEME_STRONG_TEXT;
-    item.size = HEADING_TEXT_SIZE;
-    finish_item(std::move(item));
+    text_item(ItemKind::Heading, text, HEADING_TEXT_SIZE, THEME_STRONG_TEXT);
 }
 
 void Ui::label(std::string_view text, const LabelStyle& style) {
     const float size = style.size.value_or(style.small ? SMALL_TEXT_SIZE : BODY_TEXT_SIZE);
     const Color color = style.color.value_or(style.strong ? THEME_STRONG_TEXT : THEME_TEXT);
+    text_item(ItemKind::Label, text, size, color);
+}
+
+// Text wraps at the offered width, except in a row.
+void Ui::text_item(ItemKind kind, std::string_view text, float size, Color color) {
     ScopedFont font(size);
-    const float wrap_pos = text_wrap_pos();
     const float wrap_width = in_row() ? -1.0f : std::max(1.0f, right_edge() - ImGui::GetCursorScreenPos().x);
     place_item(ImGui::CalcTextSize(text.data(), text.data() + text.size(), false, wrap_width).y);
     ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(color));
-    ImGui::PushTextWrapPos(wrap_pos);
+    ImGui::PushTextWrapPos(text_wrap_pos());
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     RecordedItem item;
-    item.kind = ItemKind::Label;
+    item.kind = kind;
     item.text = text;
     item.color = color;
     item.size = size;
@@ -406,10 +390,10 @@ void Ui::separator() {
 
 void Ui::space(float amount) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
-    const float top = window->DC.CursorPos.y - ImGui::GetStyle().ItemSpacing.y;
+    // Laid out below what the container holds so far, so that it also counts as its last item.
+    const float top = window->DC.CursorMaxPos.y;
     window->DC.CursorPos.y += amount;
-    // Counts for the size of the enclosing group even as its last item.
-    window->DC.CursorMaxPos.y = std::max(window->DC.CursorMaxPos.y, top + amount);
+    window->DC.CursorMaxPos.y = top + amount;
     RecordedItem item;
     item.kind = ItemKind::Space;
     item.size = amount;

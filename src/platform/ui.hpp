@@ -79,11 +79,13 @@ private:
     void end_horizontal_row();
 
     std::size_t open_container(ItemKind kind);
+    void close_container(std::optional<SizeInPoints> size);
     Container& innermost();
     float right_edge() const;
     bool in_row() const;
     float text_wrap_pos() const;
     void place_item(float height);
+    void text_item(ItemKind kind, std::string_view text, float size, Color color);
     void finish_item(RecordedItem item);
 
     std::vector<RecordedItem>& record_;

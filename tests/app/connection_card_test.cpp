@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "app_fixture.hpp"
+
+namespace vx::testing {
+namespace {
+
+using platform::Key;
+
+// Puts the caret of a field at one end, ready to type.
+void focus_field(AppFrames& frames, std::size_t field, Key end) {
+    const auto fields = items_of(frames.frame(), ItemKind::TextField);
+    frames.click(fields.at(field));
+    frames.press_key(end);
+}
+
+struct TypingCase {
+    std::size_t field;
+    Key at;
+    std::string typed;
+    std::string server_url;
+    std::string return_url;
+};
+
+class Typing : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(Typing, FieldsKeepExactlyWhatIsTyped) {
+    const TypingCase& c = GetParam();
+    AppFrames frames(make_devices(1));
+    focus_field(frames, c.field, c.at);
+    const auto& frame = frames.type_text(c.typed);
+    EXPECT_EQ(frames.app().server_url, c.server_url);
+    EXPECT_EQ(frames.app().return_url, c.return_url);
+    // Every keystroke lands in the state at once, in the frame that receives it.
+    EXPECT_EQ(texts_of(frame, ItemKind::TextField), (std::vector<std::string>{c.server_url, c.return_url}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, Typing,
+    ::testing::Values(TypingCase{0, Key::End, "//", "https://vendralix.example//", "/Dashboard"},
+                      TypingCase{0, Key::Home, "  ", "  https://vendralix.example", "/Dashboard"},
+                      TypingCase{0, Key::End, "/ ", "https://vendralix.example/ ", "/Dashboard"},
+                      TypingCase{1, Key::End, "\xC2\xA0 ", "https://vendralix.example", "/Dashboard\xC2\xA0 "},
+                      TypingCase{1, Key::Home, "  ", "https://vendralix.example", "  /Dashboard"},
+                      TypingCase{1, Key::End, "?a=б", "https://vendralix.example", "/Dashboard?a=б"}));
+
+TEST(Typing, AnEmptiedFieldStaysEmpty) {
+    AppFrames frames({});
+    focus_field(frames, 1, Key::End);
+    for (std::size_t i = 0; i < std::string("/Dashboard").size(); ++i) frames.press_key(Key::Backspace);
+    EXPECT_EQ(frames.app().return_url, "");
+    for (int i = 0; i < 3; ++i) frames.frame();
+    EXPECT_EQ(frames.app().return_url, "");
+    EXPECT_EQ(items_of(frames.frame(), ItemKind::TextField).at(1).text, "");
+}
+
+TEST(Typing, EnterEndsEditingAndStartsNothing) {
+    AppFrames frames(make_devices(2));
+    focus_field(frames, 0, Key::End);
+    frames.type_text("x");
+    frames.press_key(Key::Enter);
+    EXPECT_EQ(frames.app().server_url, "https://vendralix.example" "x");
+    frames.type_text("y");
+    EXPECT_EQ(frames.app().server_url, "https://vendralix.example" "x") << "the field gave up the focus";
+    EXPECT_EQ(frames.detect_calls(), 1);
+    EXPECT_EQ(frames.app().status, "Обнаружено USB-устройств: 2.");
+}
+
+TEST(Typing, FieldsStayEditableWhateverTheSignInState) {
+    AppFrames frames({});
+    frames.app().login_in_progress = true;
+    focus_field(frames, 0, Key::End);
+    frames.type_text("/");
+    EXPECT_EQ(frames.app().server_url, "https://vendralix.example/");
+}
+
+TEST(FieldWidth, LongTextScrollsInsideAFieldThatDoesNotGrow) {
+    AppFrames frames({});
+    const auto before = items_of(frames.frame(), ItemKind::FramedGroup).at(1);
+    frames.app().server_url = "https://" + std::string(400, 'a') + ".example";
+    const auto& frame = frames.frame();
+    EXPECT_EQ(items_of(frame, ItemKind::TextField).at(0).rect.width, 280.0f);
+    EXPECT_EQ(items_of(frame, ItemKind::FramedGroup).at(1).rect.width, before.rect.width);
+}
+
+TEST(FieldWidth, NarrowerThanStandardOnlyWhenTheCardOffersLess) {
+    AppFrames frames({}, {240.0f, 520.0f});
+    const auto& frame = frames.frame();
+    const auto card = items_of(frame, ItemKind::FramedGroup).at(1);
+    for (const auto& field : items_of(frame, ItemKind::TextField)) {
+        EXPECT_LT(field.rect.width, 280.0f);
+        EXPECT_FLOAT_EQ(field.rect.right(), 240.0f - 18.0f);
+        EXPECT_TRUE(inside(field.rect, card.rect));
+    }
+}
+
+}  // namespace
+}  // namespace vx::testing
