@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <deque>
 #include <utility>
 
 #include "platform/display_scale.hpp"
@@ -107,6 +108,21 @@ const char* video_driver() {
     return wayland != nullptr && *wayland != '\0' ? "wayland" : "x11";
 }
 
+// The key or mouse button whose state the event changes, if any.
+std::optional<int> changed_control(const SDL_Event& event) {
+    constexpr int MOUSE_BUTTONS = SDL_NUM_SCANCODES;
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return static_cast<int>(event.key.keysym.scancode);
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return MOUSE_BUTTONS + event.button.button;
+        default:
+            return std::nullopt;
+    }
+}
+
 bool is_close_event(const SDL_Event& event, Uint32 window_id) {
     return event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
                                       event.window.windowID == window_id);
@@ -176,46 +192,37 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
 
     const Uint32 window_id = SDL_GetWindowID(shell.window);
     int frames_due = SETTLE_FRAMES;
-    std::vector<SDL_Event> held_releases;
-    std::vector<SDL_Scancode> pressed_in_batch;
+    std::deque<SDL_Event> pending;
+    std::vector<int> changed_this_frame;
     for (;;) {
-        bool input = false;
-        bool closed = false;
-        pressed_in_batch.clear();
-        // The toolkit reads each key once a frame: a release that came in the same batch as its
-        // press waits for the next frame, or the press would never be seen.
-        auto handle = [&](SDL_Event& event) {
-            if (is_close_event(event, window_id)) {
-                closed = true;
-                return;
-            }
-            input = true;
-            if (event.type == SDL_KEYDOWN) {
-                pressed_in_batch.push_back(event.key.keysym.scancode);
-            } else if (event.type == SDL_KEYUP &&
-                       std::find(pressed_in_batch.begin(), pressed_in_batch.end(), event.key.keysym.scancode) !=
-                           pressed_in_batch.end()) {
-                held_releases.push_back(event);
-                return;
-            }
-            ImGui_ImplSDL2_ProcessEvent(&event);
-        };
-
-        std::vector<SDL_Event> due = std::move(held_releases);
-        held_releases.clear();
-        for (SDL_Event& event : due) {
-            ImGui_ImplSDL2_ProcessEvent(&event);
-            input = true;
-        }
         SDL_Event event;
-        if (frames_due == 0 && due.empty()) {
+        if (frames_due == 0 && pending.empty()) {
             // Idle: sleep in the event wait until something happens.
             if (SDL_WaitEvent(&event) == 0) return sdl_error();
-            handle(event);
+            pending.push_back(event);
         }
-        while (!closed && SDL_PollEvent(&event) != 0) handle(event);
-        if (closed) return std::nullopt;
-        if (input || !held_releases.empty()) frames_due = std::max(frames_due, SETTLE_FRAMES);
+        while (SDL_PollEvent(&event) != 0) pending.push_back(event);
+
+        // The toolkit samples keys and buttons once a frame, so each may change only once per
+        // frame: a release that follows its press in the same batch waits for the next frame,
+        // or the press would never be seen.
+        changed_this_frame.clear();
+        bool input = false;
+        while (!pending.empty()) {
+            SDL_Event& next = pending.front();
+            if (is_close_event(next, window_id)) return std::nullopt;
+            if (const auto control = changed_control(next)) {
+                if (std::find(changed_this_frame.begin(), changed_this_frame.end(), *control) !=
+                    changed_this_frame.end()) {
+                    break;
+                }
+                changed_this_frame.push_back(*control);
+            }
+            ImGui_ImplSDL2_ProcessEvent(&next);
+            pending.pop_front();
+            input = true;
+        }
+        if (input || !pending.empty()) frames_due = std::max(frames_due, SETTLE_FRAMES);
         if (frames_due > 0) {
             shell.draw_frame();
             --frames_due;

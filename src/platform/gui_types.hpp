@@ -63,6 +63,7 @@ struct RecordedItem {
     float size = 0.0f;       // font size of a text item; the amount of a space
     bool enabled = true;
     bool selected = false;   // radio buttons: drawn as chosen
+    bool editing = false;    // text fields: has the keyboard focus
     int depth = 0;           // nesting level of containers
     std::optional<FrameStyle> frame;  // framed groups and the panel
 };

@@ -294,6 +294,7 @@ bool Ui::text_field(std::string& value) {
     const bool changed = ImGui::InputText("##text_field", &value);
     ImGui::PopID();
     RecordedItem item;
+    item.editing = ImGui::IsItemActive();
     item.kind = ItemKind::TextField;
     item.text = value;
     item.color = THEME_TEXT;

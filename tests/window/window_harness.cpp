@@ -2,14 +2,18 @@
 // and for the idle measurement. On standard output it reports:
 //   "detect <n>"            each discovery call, n counting from 1; call n finds n keys
 //   "first-frame <ns>"      CLOCK_REALTIME when the first frame has been laid out
-//   "item <x> <y> <w> <h> <text>"  every button of the first frame, in points
+//   "button|field <x> <y> <w> <h> <text>"  buttons and text fields of the first frame, in points
+//   "field <i> <text>"      a text field whose text changed since the last frame
+//   "editing <i>"           a text field that took the keyboard focus
 //   "frame <n>"             every frame, with --print-frames
 #include <time.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/master_token_client_app.hpp"
 #include "app/program.hpp"
@@ -37,15 +41,27 @@ public:
     void update(vx::platform::Ui& ui, vx::platform::ShellFrame& frame) override {
         app_->update(ui, frame);
         ++frames_;
+        std::size_t field = 0;
+        for (const auto& item : ui.items()) {
+            const bool is_field = item.kind == vx::platform::ItemKind::TextField;
+            if (frames_ == 1 && (is_field || item.kind == vx::platform::ItemKind::Button)) {
+                std::printf("%s %.1f %.1f %.1f %.1f %s\n", is_field ? "field" : "button", item.rect.x, item.rect.y,
+                            item.rect.width, item.rect.height, item.text.c_str());
+            }
+            if (!is_field) continue;
+            if (field >= fields_.size()) fields_.push_back(item.text);
+            if (fields_[field] != item.text) {
+                fields_[field] = item.text;
+                std::printf("field %zu %s\n", field, item.text.c_str());
+            }
+            if (item.editing && editing_ != field) std::printf("editing %zu\n", field);
+            if (item.editing) editing_ = field;
+            ++field;
+        }
         if (frames_ == 1) {
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
             std::printf("first-frame %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            for (const auto& item : ui.items()) {
-                if (item.kind != vx::platform::ItemKind::Button) continue;
-                std::printf("item %.1f %.1f %.1f %.1f %s\n", item.rect.x, item.rect.y, item.rect.width,
-                            item.rect.height, item.text.c_str());
-            }
         }
         if (print_frames_) std::printf("frame %ld\n", frames_);
         std::fflush(stdout);
@@ -55,6 +71,8 @@ private:
     std::unique_ptr<vx::MasterTokenClientApp> app_;
     bool print_frames_;
     long frames_ = 0;
+    std::vector<std::string> fields_;
+    std::size_t editing_ = SIZE_MAX;
 };
 
 }  // namespace

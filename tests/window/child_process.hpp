@@ -1,0 +1,55 @@
+#pragma once
+// Child processes for the real-window tests: started with an argument vector and an
+// environment, their output read through pipes, and always reaped.
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx::testing {
+
+using Clock = std::chrono::steady_clock;
+
+class Child {
+public:
+    // `keep_fd` stays open in the child (for a server that reports on a descriptor).
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd = -1);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // The next line on standard output (without its line feed), or nothing by the deadline or at its end.
+    std::optional<std::string> read_line(Clock::time_point deadline);
+    // Reads standard output until a line starts with `prefix`; returns that line.
+    std::optional<std::string> wait_for_line(const std::string& prefix, Clock::time_point deadline);
+    // Waits for the exit and returns the raw wait status; nothing by the deadline.
+    std::optional<int> wait(Clock::time_point deadline);
+    // Whatever is left on standard output and standard error once the child has ended.
+    std::string rest_of_output();
+    std::string standard_error();
+
+private:
+    void drain(int& fd, std::string& into, Clock::time_point deadline);
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string out_buffer_;
+    std::string err_buffer_;
+};
+
+struct ToolResult {
+    int wait_status = -1;
+    std::string output;
+};
+
+// Runs a tool to its end (at most `limit`) and returns its status and standard output.
+ToolResult run_tool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                    std::chrono::seconds limit = std::chrono::seconds(20));
+
+// This process's environment without the display variables, plus `extra`.
+std::vector<std::string> environment_without_display(const std::vector<std::string>& extra);
+
+}  // namespace vx::testing
