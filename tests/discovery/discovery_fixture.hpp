@@ -96,6 +96,9 @@ public:
         }
     }
 
+    // Takes a tool off PATH, as on a machine without it.
+    void remove(const char* tool) const { std::filesystem::remove(dir_.path("bin/") + tool); }
+
     // What udevadm prints for the device whose path ends in `name`, and its exit code.
     void udev(const std::string& name, const std::string& output, int exit_code = 0) const {
         dir_.file("answers/udev-" + name, output);
