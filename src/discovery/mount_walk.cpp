@@ -11,10 +11,10 @@ void collect_mount_candidates(const std::string& path, unsigned max_depth, unsig
     if (depth >= max_depth) return;
     const auto names = list_directory(path);
     if (!names) return;
+    // The call itself passes over what is not a directory, so each entry is looked up once.
+    // The depth limit also bounds a walk through looping links.
     for (const std::string& name : *names) {
-        const std::string child = path + "/" + name;
-        // The depth limit also bounds a walk through looping links.
-        if (is_directory(child)) collect_mount_candidates(child, max_depth, depth + 1, candidates, seen);
+        collect_mount_candidates(path + "/" + name, max_depth, depth + 1, candidates, seen);
     }
 }
 

@@ -101,7 +101,7 @@ TEST(CollectMountCandidates, DirectoryThatCannotBeListedStaysACandidate) {
     ASSERT_EQ(::chmod(tree.path("root/closed").c_str(), 0311), 0);  // entered, never listed
     const auto found = testing_support::run_where_permissions_apply([&] { return walk(root, 2); });
     ::chmod(tree.path("root/closed").c_str(), 0755);
-    ASSERT_TRUE(found.has_value());
+    if (!found) GTEST_SKIP() << "running as root, and the rights of another user cannot be taken here";
     EXPECT_EQ(*found, (std::vector<std::string>{root, root + "/closed"}));
 }
 
