@@ -76,7 +76,7 @@ struct AnswerCase {
     bool ok;
     std::optional<std::string> login_url;  // when ok
     Kind kind;                             // when not ok
-    const char* phrase;                    // a piece the error description must hold
+    const char* phrase;                    // a phrase the error description must hold
     friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
