@@ -14,7 +14,9 @@ std::optional<std::string> resolve_usb_serial(const std::string& path) {
     for (const char* property : {"ID_SERIAL_SHORT", "ID_SERIAL"}) {
         if (auto value = read_udev_property(*source, property)) return value;
     }
-    const auto listing = run_command("lsblk", {"-n", "-o", "SERIAL,UUID", *source});
+    // "--": a source that begins with "-" (a FUSE mount can name itself so) is still the device,
+    // not an option that would list every drive.
+    const auto listing = run_command("lsblk", {"-n", "-o", "SERIAL,UUID", "--", *source});
     if (!listing) return std::nullopt;
     // The first column with a usable value wins: without a serial, the file system's UUID.
     for (const std::string_view piece : split_unicode_white_space(*listing)) {

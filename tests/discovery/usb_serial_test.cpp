@@ -62,9 +62,20 @@ TEST_F(ResolveUsbSerial, PassesThePathAndTheSourceUnchanged) {
         "findmnt|-n|-o|SOURCE|--target|" + odd,
         "udevadm|info|--query=property|--name|/dev/disk/by-label/A B",
         "udevadm|info|--query=property|--name|/dev/disk/by-label/A B",
-        "lsblk|-n|-o|SERIAL,UUID|/dev/disk/by-label/A B",
+        "lsblk|-n|-o|SERIAL,UUID|--|/dev/disk/by-label/A B",
     };
     EXPECT_EQ(tools.calls(), expected);
+}
+
+TEST_F(ResolveUsbSerial, SourceThatLooksLikeAnOptionIsStillTheDevice) {
+    // Read as an option, it would make lsblk list every drive and give another drive's serial.
+    for (const std::string source : {"-n", "--all"}) {
+        const FakeTools tools;
+        mount_source(tree, "media", source);
+        tools.lsblk("all", "INTERNAL-DISK");
+        tools.lsblk(source, "KEY-SERIAL");
+        EXPECT_EQ(resolve_usb_serial(key), "KEY-SERIAL") << source;
+    }
 }
 
 TEST_F(ResolveUsbSerial, MissingToolsOrMountSource) {
