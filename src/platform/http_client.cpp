@@ -1,0 +1,265 @@
+#include "platform/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "embedded/public_roots.hpp"
+#include "platform/http_proxy_env.hpp"
+#include "platform/http_status.hpp"
+
+namespace vx::platform {
+
+using Clock = std::chrono::steady_clock;
+
+struct Transfer {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string request_body;
+    std::string shown_url;
+    std::chrono::milliseconds body_time_limit{};
+
+    // Head until the end of the final head, the one that is not followed; body after.
+    bool in_body = false;
+    bool location_seen = false;  // in the head being received
+    bool redirected = false;     // some head was followed
+    bool done = false;
+    CURLcode result = CURLE_OK;
+    int status_code = 0;
+    std::string body;
+
+    ~Transfer() {
+        if (multi && easy) curl_multi_remove_handle(multi, easy);
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
+        curl_slist_free_all(headers);
+    }
+};
+
+namespace {
+
+void init_curl_once() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)ready;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto low = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c; };
+               return low(x) == low(y);
+           });
+}
+
+bool is_token_char(unsigned char c) {
+    if (c >= '0' && c <= '9') return true;
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (t.in_body) return length;  // trailers
+    std::string_view line(data, length);
+    if (line.starts_with("HTTP/")) {
+        t.location_seen = false;
+    } else if (line == "\r\n" || line == "\n") {
+        long code = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+        // curl follows every 3xx that names a non-empty Location.
+        if (code >= 300 && code < 400 && t.location_seen) {
+            t.redirected = true;
+        } else if (code >= 200) {
+            t.in_body = true;
+            t.status_code = static_cast<int>(code);
+        }
+    } else {
+        std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos && iequals(line.substr(0, colon), "location") &&
+            !trim_blanks(line.substr(colon + 1)).empty())
+            t.location_seen = true;
+    }
+    return length;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (!t.in_body) return length;
+    if (length > HTTP_BODY_LIMIT - t.body.size()) return CURL_WRITEFUNC_ERROR;
+    t.body.append(data, length);
+    return length;
+}
+
+// Runs the transfer until it ends, or (with `until_body`) the final head has arrived.
+// False when the deadline came first.
+bool drive(Transfer& t, bool until_body, Clock::time_point deadline) {
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(t.multi, &running) != CURLM_OK) {
+            t.done = true;
+            t.result = CURLE_FAILED_INIT;
+            return true;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(t.multi, &left)) {
+            if (message->msg == CURLMSG_DONE) {
+                t.done = true;
+                t.result = message->data.result;
+            }
+        }
+        if (t.done || (until_body && t.in_body)) return true;
+        auto now = Clock::now();
+        if (now >= deadline) return false;
+        auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        curl_multi_poll(t.multi, nullptr, 0, static_cast<int>(std::min<std::int64_t>(wait.count(), 1000)),
+                        nullptr);
+    }
+}
+
+HttpFailure failure(HttpFailureKind kind, const std::string& shown_url) {
+    static constexpr std::string_view words[] = {"builder error", "error sending request",
+                                                 "error following redirect",
+                                                 "error decoding response body"};
+    std::string description(words[static_cast<int>(kind)]);
+    if (!shown_url.empty()) description += " for url (" + shown_url + ")";
+    return {kind, std::move(description)};
+}
+
+template <class T>
+bool set(CURL* easy, CURLoption option, T value) {
+    return curl_easy_setopt(easy, option, value) == CURLE_OK;
+}
+
+bool configure(Transfer& t, const RequestUrl& url, const HttpClientSettings& settings,
+               const std::vector<std::pair<std::string, std::string>>& headers) {
+    bool has_accept = false, has_type = false;
+    for (const auto& [name, value] : headers) {
+        has_accept = has_accept || iequals(name, "accept");
+        has_type = has_type || iequals(name, "content-type");
+        // curl drops "Name:" with nothing after it; "Name;" sends it empty.
+        std::string line = value.empty() ? name + ";" : name + ": " + value;
+        curl_slist* grown = curl_slist_append(t.headers, line.c_str());
+        if (!grown) return false;
+        t.headers = grown;
+    }
+    // curl adds its own Content-Type to a POST and an Expect to large ones: suppress both.
+    for (const char* line : {has_accept ? nullptr : "Accept: */*", has_type ? nullptr : "Content-Type:",
+                             "Expect:"}) {
+        if (!line) continue;
+        curl_slist* grown = curl_slist_append(t.headers, line);
+        if (!grown) return false;
+        t.headers = grown;
+    }
+
+    std::string target = url.href.substr(0, url.href.find('#'));
+    std::span<const unsigned char> roots =
+        settings.trusted_roots.empty() ? vx::embedded::public_roots() : settings.trusted_roots;
+    curl_blob blob{const_cast<unsigned char*>(roots.data()), roots.size(), CURL_BLOB_COPY};
+    ProxyChoice proxy = choose_proxy(url.href.starts_with("https:") ? "https" : "http",
+                                     [](const char* name) { return std::getenv(name); });
+    CURL* e = t.easy;
+    return set(e, CURLOPT_URL, target.c_str()) &&
+           set(e, CURLOPT_PROTOCOLS_STR, "http,https") &&
+           set(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
+           set(e, CURLOPT_FOLLOWLOCATION, 1L) && set(e, CURLOPT_MAXREDIRS, REDIRECT_LIMIT) &&
+           set(e, CURLOPT_POST, 1L) && set(e, CURLOPT_POSTFIELDS, t.request_body.c_str()) &&
+           set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request_body.size())) &&
+           set(e, CURLOPT_HTTPHEADER, t.headers) &&
+           // Only the built-in roots count: the system store is never consulted.
+           set(e, CURLOPT_CAINFO, static_cast<char*>(nullptr)) &&
+           set(e, CURLOPT_CAPATH, static_cast<char*>(nullptr)) &&
+           set(e, CURLOPT_PROXY_CAINFO, static_cast<char*>(nullptr)) &&
+           set(e, CURLOPT_PROXY_CAPATH, static_cast<char*>(nullptr)) &&
+           set(e, CURLOPT_CAINFO_BLOB, &blob) && set(e, CURLOPT_PROXY_CAINFO_BLOB, &blob) &&
+           set(e, CURLOPT_SSL_VERIFYPEER, 1L) && set(e, CURLOPT_SSL_VERIFYHOST, 2L) &&
+           set(e, CURLOPT_PROXY, proxy.proxy.c_str()) &&
+           set(e, CURLOPT_NOPROXY, proxy.no_proxy.c_str()) &&
+           set(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
+           // A name lookup stuck past the limit must not hold up the cleanup.
+           set(e, CURLOPT_QUICK_EXIT, 1L) && set(e, CURLOPT_NOSIGNAL, 1L) &&
+           set(e, CURLOPT_HEADERFUNCTION, &on_header) && set(e, CURLOPT_HEADERDATA, &t) &&
+           set(e, CURLOPT_WRITEFUNCTION, &on_body) && set(e, CURLOPT_WRITEDATA, &t);
+}
+
+}  // namespace
+
+bool HttpRequest::has_header(std::string_view name) const {
+    return std::any_of(headers_.begin(), headers_.end(),
+                       [&](const auto& header) { return iequals(header.first, name); });
+}
+
+void HttpRequest::set_header(std::string_view name, std::string_view value) {
+    bool valid = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return is_token_char(static_cast<unsigned char>(c));
+    });
+    valid = valid && value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+            trim_blanks(value).size() == value.size();
+    if (!valid) {
+        bad_header_ = true;
+        return;
+    }
+    auto same = [&](const auto& header) { return iequals(header.first, name); };
+    headers_.erase(std::remove_if(headers_.begin(), headers_.end(), same), headers_.end());
+    headers_.emplace_back(std::string(name), std::string(value));
+}
+
+HttpResponse::HttpResponse(std::unique_ptr<Transfer> transfer, int status_code)
+    : transfer_(std::move(transfer)), status_code_(status_code) {}
+HttpResponse::HttpResponse(HttpResponse&&) noexcept = default;
+HttpResponse& HttpResponse::operator=(HttpResponse&&) noexcept = default;
+HttpResponse::~HttpResponse() = default;
+
+std::string_view HttpResponse::reason_phrase() const { return platform::reason_phrase(status_code_); }
+
+std::variant<std::string, HttpFailure> HttpResponse::read_body() {
+    Transfer& t = *transfer_;
+    if (!t.done && !drive(t, false, Clock::now() + t.body_time_limit))
+        return failure(HttpFailureKind::Decode, {});
+    if (t.result != CURLE_OK) return failure(HttpFailureKind::Decode, {});
+    return std::move(t.body);
+}
+
+HttpClient::HttpClient(HttpClientSettings settings) : settings_(settings) { init_curl_once(); }
+
+HttpRequest HttpClient::post(std::string_view url) const { return HttpRequest(classify_request_url(url)); }
+
+std::variant<HttpResponse, HttpFailure> HttpClient::send(HttpRequest request) const {
+    const Clock::time_point deadline = Clock::now() + settings_.head_time_limit;
+    const RequestUrl& url = request.url_;
+    if (url.kind == RequestUrlKind::NotAbsolute) return failure(HttpFailureKind::Builder, {});
+    if (request.failed()) return failure(HttpFailureKind::Builder, url.shown);
+
+    auto t = std::make_unique<Transfer>();
+    t->request_body = std::move(request.body_);
+    t->shown_url = url.shown;
+    t->body_time_limit = settings_.body_time_limit;
+    t->multi = curl_multi_init();
+    t->easy = curl_easy_init();
+    if (!t->multi || !t->easy || !configure(*t, url, settings_, request.headers_) ||
+        curl_multi_add_handle(t->multi, t->easy) != CURLM_OK)
+        return failure(HttpFailureKind::Builder, url.shown);
+
+    if (!drive(*t, true, deadline)) return failure(HttpFailureKind::Send, url.shown);
+    if (!t->in_body) {
+        // Also a head cut off mid-line, which curl may end without an error.
+        bool redirect_failed = t->result == CURLE_TOO_MANY_REDIRECTS ||
+                               (t->redirected && (t->result == CURLE_UNSUPPORTED_PROTOCOL ||
+                                                  t->result == CURLE_URL_MALFORMAT));
+        return failure(redirect_failed ? HttpFailureKind::Redirect : HttpFailureKind::Send, url.shown);
+    }
+    int status = t->status_code;
+    return HttpResponse(std::move(t), status);
+}
+
+}  // namespace vx::platform
