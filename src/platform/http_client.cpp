@@ -18,14 +18,17 @@ struct Transfer {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    curl_slist* get_headers = nullptr;  // after a redirect that turns the POST into a GET
     std::string request_body;
     std::string shown_url;
     std::chrono::milliseconds body_time_limit{};
 
     // Head until the end of the final head, the one that is not followed; body after.
     bool in_body = false;
-    bool location_seen = false;  // in the head being received
-    bool redirected = false;     // some head was followed
+    bool location_seen = false;   // in the head being received
+    bool follow_pending = false;  // the head just received is a redirect to follow
+    long redirect_code = 0;
+    bool posting = true;
     bool done = false;
     CURLcode result = CURLE_OK;
     int status_code = 0;
@@ -36,6 +39,7 @@ struct Transfer {
         if (easy) curl_easy_cleanup(easy);
         if (multi) curl_multi_cleanup(multi);
         curl_slist_free_all(headers);
+        curl_slist_free_all(get_headers);
     }
 };
 
@@ -76,9 +80,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     } else if (line == "\r\n" || line == "\n") {
         long code = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
-        // curl follows every 3xx that names a non-empty Location.
-        if (code >= 300 && code < 400 && t.location_seen) {
-            t.redirected = true;
+        bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+        if (redirect && t.location_seen) {
+            t.follow_pending = true;
+            t.redirect_code = code;
         } else if (code >= 200) {
             t.in_body = true;
             t.status_code = static_cast<int>(code);
@@ -141,38 +146,42 @@ bool set(CURL* easy, CURLoption option, T value) {
     return curl_easy_setopt(easy, option, value) == CURLE_OK;
 }
 
+bool append_line(curl_slist*& list, const std::string& line) {
+    curl_slist* grown = curl_slist_append(list, line.c_str());
+    if (grown) list = grown;
+    return grown != nullptr;
+}
+
+bool use_proxy_for(CURL* easy, std::string_view url) {
+    ProxyChoice proxy = choose_proxy(url.substr(0, 6) == "https:" ? "https" : "http",
+                                     [](const char* name) { return std::getenv(name); });
+    return set(easy, CURLOPT_PROXY, proxy.proxy.c_str()) && set(easy, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+}
+
 bool configure(Transfer& t, const RequestUrl& url, const HttpClientSettings& settings,
                const std::vector<std::pair<std::string, std::string>>& headers) {
     bool has_accept = false, has_type = false;
     for (const auto& [name, value] : headers) {
         has_accept = has_accept || iequals(name, "accept");
-        has_type = has_type || iequals(name, "content-type");
+        bool content_type = iequals(name, "content-type");
+        has_type = has_type || content_type;
         // curl drops "Name:" with nothing after it; "Name;" sends it empty.
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* grown = curl_slist_append(t.headers, line.c_str());
-        if (!grown) return false;
-        t.headers = grown;
+        if (!append_line(t.headers, line) || (!content_type && !append_line(t.get_headers, line))) return false;
     }
+    if (!has_accept && !(append_line(t.headers, "Accept: */*") && append_line(t.get_headers, "Accept: */*")))
+        return false;
     // curl adds its own Content-Type to a POST and an Expect to large ones: suppress both.
-    for (const char* line : {has_accept ? nullptr : "Accept: */*", has_type ? nullptr : "Content-Type:",
-                             "Expect:"}) {
-        if (!line) continue;
-        curl_slist* grown = curl_slist_append(t.headers, line);
-        if (!grown) return false;
-        t.headers = grown;
-    }
+    if (!(has_type || append_line(t.headers, "Content-Type:")) || !append_line(t.headers, "Expect:")) return false;
 
     std::string target = url.href.substr(0, url.href.find('#'));
     std::span<const unsigned char> roots =
         settings.trusted_roots.empty() ? vx::embedded::public_roots() : settings.trusted_roots;
     curl_blob blob{const_cast<unsigned char*>(roots.data()), roots.size(), CURL_BLOB_COPY};
-    ProxyChoice proxy = choose_proxy(url.href.starts_with("https:") ? "https" : "http",
-                                     [](const char* name) { return std::getenv(name); });
     CURL* e = t.easy;
-    return set(e, CURLOPT_URL, target.c_str()) &&
-           set(e, CURLOPT_PROTOCOLS_STR, "http,https") &&
-           set(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
-           set(e, CURLOPT_FOLLOWLOCATION, 1L) && set(e, CURLOPT_MAXREDIRS, REDIRECT_LIMIT) &&
+    // Redirects are followed here, not by curl, which would also follow a 300 or a 304.
+    return set(e, CURLOPT_URL, target.c_str()) && set(e, CURLOPT_PROTOCOLS_STR, "http,https") &&
+           set(e, CURLOPT_FOLLOWLOCATION, 0L) && use_proxy_for(e, target) &&
            set(e, CURLOPT_POST, 1L) && set(e, CURLOPT_POSTFIELDS, t.request_body.c_str()) &&
            set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request_body.size())) &&
            set(e, CURLOPT_HTTPHEADER, t.headers) &&
@@ -183,13 +192,32 @@ bool configure(Transfer& t, const RequestUrl& url, const HttpClientSettings& set
            set(e, CURLOPT_PROXY_CAPATH, static_cast<char*>(nullptr)) &&
            set(e, CURLOPT_CAINFO_BLOB, &blob) && set(e, CURLOPT_PROXY_CAINFO_BLOB, &blob) &&
            set(e, CURLOPT_SSL_VERIFYPEER, 1L) && set(e, CURLOPT_SSL_VERIFYHOST, 2L) &&
-           set(e, CURLOPT_PROXY, proxy.proxy.c_str()) &&
-           set(e, CURLOPT_NOPROXY, proxy.no_proxy.c_str()) &&
            set(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) &&
            // A name lookup stuck past the limit must not hold up the cleanup.
            set(e, CURLOPT_QUICK_EXIT, 1L) && set(e, CURLOPT_NOSIGNAL, 1L) &&
            set(e, CURLOPT_HEADERFUNCTION, &on_header) && set(e, CURLOPT_HEADERDATA, &t) &&
            set(e, CURLOPT_WRITEFUNCTION, &on_body) && set(e, CURLOPT_WRITEDATA, &t);
+}
+
+// Points the transfer at the target of the redirect just received. False when there is
+// none or it is not http/https.
+bool restart_at_redirect(Transfer& t) {
+    char* next = nullptr;
+    if (curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) return false;
+    std::string target = next;
+    std::string scheme = target.substr(0, target.find(':'));
+    for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
+    if (scheme != "http" && scheme != "https") return false;
+    curl_multi_remove_handle(t.multi, t.easy);
+    bool to_get = t.posting && (t.redirect_code == 301 || t.redirect_code == 302 || t.redirect_code == 303);
+    if (to_get) t.posting = false;
+    if (!set(t.easy, CURLOPT_URL, target.c_str()) || !use_proxy_for(t.easy, target) ||
+        (to_get && !(set(t.easy, CURLOPT_HTTPGET, 1L) && set(t.easy, CURLOPT_HTTPHEADER, t.get_headers))))
+        return false;
+    t.done = false;
+    t.result = CURLE_OK;
+    t.follow_pending = t.location_seen = false;
+    return curl_multi_add_handle(t.multi, t.easy) == CURLM_OK;
 }
 
 }  // namespace
@@ -250,13 +278,13 @@ std::variant<HttpResponse, HttpFailure> HttpClient::send(HttpRequest request) co
         curl_multi_add_handle(t->multi, t->easy) != CURLM_OK)
         return failure(HttpFailureKind::Builder, url.shown);
 
-    if (!drive(*t, true, deadline)) return failure(HttpFailureKind::Send, url.shown);
-    if (!t->in_body) {
-        // Also a head cut off mid-line, which curl may end without an error.
-        bool redirect_failed = t->result == CURLE_TOO_MANY_REDIRECTS ||
-                               (t->redirected && (t->result == CURLE_UNSUPPORTED_PROTOCOL ||
-                                                  t->result == CURLE_URL_MALFORMAT));
-        return failure(redirect_failed ? HttpFailureKind::Redirect : HttpFailureKind::Send, url.shown);
+    for (long followed = 0;; ++followed) {
+        if (!drive(*t, true, deadline)) return failure(HttpFailureKind::Send, url.shown);
+        if (t->in_body) break;
+        // Ended without a final head: also a head cut off mid-line, which curl lets pass.
+        if (t->result != CURLE_OK || !t->follow_pending) return failure(HttpFailureKind::Send, url.shown);
+        if (followed == REDIRECT_LIMIT || !restart_at_redirect(*t))
+            return failure(HttpFailureKind::Redirect, url.shown);
     }
     int status = t->status_code;
     return HttpResponse(std::move(t), status);
