@@ -132,15 +132,6 @@ bool drive(Transfer& t, bool until_body, Clock::time_point deadline) {
     }
 }
 
-HttpFailure failure(HttpFailureKind kind, const std::string& shown_url) {
-    static constexpr std::string_view words[] = {"builder error", "error sending request",
-                                                 "error following redirect",
-                                                 "error decoding response body"};
-    std::string description(words[static_cast<int>(kind)]);
-    if (!shown_url.empty()) description += " for url (" + shown_url + ")";
-    return {kind, std::move(description)};
-}
-
 template <class T>
 bool set(CURL* easy, CURLoption option, T value) {
     return curl_easy_setopt(easy, option, value) == CURLE_OK;
@@ -222,6 +213,15 @@ bool restart_at_redirect(Transfer& t) {
 
 }  // namespace
 
+HttpFailure http_failure(HttpFailureKind kind, const std::string& shown_url) {
+    static constexpr std::string_view words[] = {"builder error", "error sending request",
+                                                 "error following redirect",
+                                                 "error decoding response body"};
+    std::string description(words[static_cast<int>(kind)]);
+    if (!shown_url.empty()) description += " for url (" + shown_url + ")";
+    return {kind, std::move(description)};
+}
+
 bool HttpRequest::has_header(std::string_view name) const {
     return std::any_of(headers_.begin(), headers_.end(),
                        [&](const auto& header) { return iequals(header.first, name); });
@@ -253,8 +253,8 @@ std::string_view HttpResponse::reason_phrase() const { return platform::reason_p
 std::variant<std::string, HttpFailure> HttpResponse::read_body() {
     Transfer& t = *transfer_;
     if (!t.done && !drive(t, false, Clock::now() + t.body_time_limit))
-        return failure(HttpFailureKind::Decode, {});
-    if (t.result != CURLE_OK) return failure(HttpFailureKind::Decode, {});
+        return http_failure(HttpFailureKind::Decode, {});
+    if (t.result != CURLE_OK) return http_failure(HttpFailureKind::Decode, {});
     return std::move(t.body);
 }
 
@@ -265,8 +265,8 @@ HttpRequest HttpClient::post(std::string_view url) const { return HttpRequest(cl
 std::variant<HttpResponse, HttpFailure> HttpClient::send(HttpRequest request) const {
     const Clock::time_point deadline = Clock::now() + settings_.head_time_limit;
     const RequestUrl& url = request.url_;
-    if (url.kind == RequestUrlKind::NotAbsolute) return failure(HttpFailureKind::Builder, {});
-    if (request.failed()) return failure(HttpFailureKind::Builder, url.shown);
+    if (url.kind == RequestUrlKind::NotAbsolute) return http_failure(HttpFailureKind::Builder, {});
+    if (request.failed()) return http_failure(HttpFailureKind::Builder, url.shown);
 
     auto t = std::make_unique<Transfer>();
     t->request_body = std::move(request.body_);
@@ -276,15 +276,15 @@ std::variant<HttpResponse, HttpFailure> HttpClient::send(HttpRequest request) co
     t->easy = curl_easy_init();
     if (!t->multi || !t->easy || !configure(*t, url, settings_, request.headers_) ||
         curl_multi_add_handle(t->multi, t->easy) != CURLM_OK)
-        return failure(HttpFailureKind::Builder, url.shown);
+        return http_failure(HttpFailureKind::Builder, url.shown);
 
     for (long followed = 0;; ++followed) {
-        if (!drive(*t, true, deadline)) return failure(HttpFailureKind::Send, url.shown);
+        if (!drive(*t, true, deadline)) return http_failure(HttpFailureKind::Send, url.shown);
         if (t->in_body) break;
         // Ended without a final head: also a head cut off mid-line, which curl lets pass.
-        if (t->result != CURLE_OK || !t->follow_pending) return failure(HttpFailureKind::Send, url.shown);
+        if (t->result != CURLE_OK || !t->follow_pending) return http_failure(HttpFailureKind::Send, url.shown);
         if (followed == REDIRECT_LIMIT || !restart_at_redirect(*t))
-            return failure(HttpFailureKind::Redirect, url.shown);
+            return http_failure(HttpFailureKind::Redirect, url.shown);
     }
     int status = t->status_code;
     return HttpResponse(std::move(t), status);

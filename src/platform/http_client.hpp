@@ -32,6 +32,9 @@ struct HttpFailure {
     std::string description;  // the kind's words, plus " for url (URL)" where it applies
 };
 
+// The failure with its description: the kind's words, then " for url (URL)" when a URL is given.
+HttpFailure http_failure(HttpFailureKind kind, const std::string& shown_url = {});
+
 struct HttpClientSettings {
     std::chrono::milliseconds head_time_limit = HTTP_TIMEOUT;  // hand-over to the final head
     std::chrono::milliseconds body_time_limit = HTTP_TIMEOUT;  // fresh, for the whole body

@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,19 +19,18 @@ namespace vx::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using test::answer;
+using test::answer_each;
 using test::Connection;
 using test::TestServer;
 using testing::Pair;
 using testing::UnorderedElementsAre;
 
-constexpr std::array proxy_variables = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                        "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
-
 // Keeps whatever proxy the machine has away from the tests: nothing may leave loopback.
 class HttpClientTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : proxy_variables) unsetenv(name);
+        test::clear_proxy_environment();
     }
 
     static HttpClientSettings quick(std::chrono::milliseconds head = 2s, std::chrono::milliseconds body = 2s) {
@@ -56,19 +54,6 @@ protected:
         return failure ? failure->description : "(an answer)";
     }
 };
-
-std::string answer(int status, std::string_view reason, std::string_view body,
-                   std::string_view extra_headers = "") {
-    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
-           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + std::string(extra_headers) +
-           "\r\n" + std::string(body);
-}
-
-TestServer::Handler answer_each(std::string reply) {
-    return [reply](Connection& c) {
-        while (c.read_request()) c.write(reply);
-    };
-}
 
 std::string body_of(std::variant<HttpResponse, HttpFailure>& result) {
     auto* response = std::get_if<HttpResponse>(&result);

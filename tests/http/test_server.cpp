@@ -197,6 +197,24 @@ std::string to_pem(X509* cert) {
 
 }  // namespace
 
+std::string answer(int status, std::string_view reason, std::string_view body, std::string_view extra_headers) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + std::string(extra_headers) +
+           "\r\n" + std::string(body);
+}
+
+TestServer::Handler answer_each(std::string reply) {
+    return [reply](Connection& c) {
+        while (c.read_request()) c.write(reply);
+    };
+}
+
+void clear_proxy_environment() {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                             "no_proxy", "NO_PROXY"})
+        unsetenv(name);
+}
+
 const TestCertificates& TestCertificates::get() {
     static const TestCertificates certificates = [] {
         TestCertificates made;

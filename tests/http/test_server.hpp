@@ -76,6 +76,13 @@ private:
     std::thread acceptor_;
 };
 
+// "HTTP/1.1 <status> <reason>" with a Content-Length head and the body.
+std::string answer(int status, std::string_view reason, std::string_view body, std::string_view extra_headers = "");
+// Answers every request on the connection with `reply`.
+TestServer::Handler answer_each(std::string reply);
+// Removes every proxy variable, so that nothing the machine sets takes a test off loopback.
+void clear_proxy_environment();
+
 // A private CA and a server certificate for "localhost", made at run time.
 struct TestCertificates {
     std::string ca_pem;
