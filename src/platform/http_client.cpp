@@ -20,7 +20,6 @@ struct Transfer {
     curl_slist* headers = nullptr;
     curl_slist* get_headers = nullptr;  // after a redirect that turns the POST into a GET
     std::string request_body;
-    std::string shown_url;
     std::chrono::milliseconds body_time_limit{};
 
     // Head until the end of the final head, the one that is not followed; body after.
@@ -270,7 +269,6 @@ std::variant<HttpResponse, HttpFailure> HttpClient::send(HttpRequest request) co
 
     auto t = std::make_unique<Transfer>();
     t->request_body = std::move(request.body_);
-    t->shown_url = url.shown;
     t->body_time_limit = settings_.body_time_limit;
     t->multi = curl_multi_init();
     t->easy = curl_easy_init();

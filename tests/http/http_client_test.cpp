@@ -401,18 +401,15 @@ TEST_F(HttpsTest, WrongHostNameIsRefused) {
 // --- proxies ---
 
 TEST_F(HttpClientTest, ProxyFromEitherCaseOfTheVariables) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"HTTP_PROXY", "http"}, {"http_proxy", "http"}, {"ALL_PROXY", "http"}, {"all_proxy", "http"},
-    };
-    for (auto [variable, scheme] : cases) {
+    for (const char* variable : {"HTTP_PROXY", "http_proxy", "ALL_PROXY", "all_proxy"}) {
         TestServer proxy(answer_each(answer(200, "OK", "via proxy")));
         setenv(variable, ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
-        auto result = post(std::string(scheme) + "://device-login.invalid/auth/device-login/request");
+        auto result = post("http://127.0.0.2:9/auth/device-login/request");
         unsetenv(variable);
         EXPECT_EQ(body_of(result), "via proxy") << variable;
         ASSERT_EQ(proxy.requests().size(), 1u) << variable;
         EXPECT_EQ(proxy.requests()[0].request_line,
-                  "POST http://device-login.invalid/auth/device-login/request HTTP/1.1");
+                  "POST http://127.0.0.2:9/auth/device-login/request HTTP/1.1");
     }
 }
 
