@@ -150,7 +150,7 @@ TEST_F(HttpClientTest, ReportsStatusWithTheStandardReasonAndKeepsTheBody) {
     }
 }
 
-TEST_F(HttpClientTest, AnswerDroppedUnreadReleasesTheConnection) {
+TEST_F(HttpClientTest, AnswerDroppedUnreadDoesNotWaitForItsBody) {
     TestServer server([](Connection& c) {
         if (!c.read_request()) return;
         c.write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 1000\r\n\r\npartial");
