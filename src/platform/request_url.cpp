@@ -154,17 +154,17 @@ std::optional<std::string> parse_ipv4(Bytes host) {
     return out;
 }
 
-// Lower-case hex pieces with the first longest run of two or more zero pieces as "::".
+// Lower-case hex groups with the first longest run of two or more zero groups as "::".
 std::optional<std::string> parse_ipv6(Bytes inner) {
     std::string text(inner);
     std::array<unsigned char, 16> bytes{};
     if (inet_pton(AF_INET6, text.c_str(), bytes.data()) != 1) return std::nullopt;
-    std::array<unsigned, 8> pieces{};
-    for (int i = 0; i < 8; ++i) pieces[i] = bytes[2 * i] << 8 | bytes[2 * i + 1];
+    std::array<unsigned, 8> groups{};
+    for (int i = 0; i < 8; ++i) groups[i] = bytes[2 * i] << 8 | bytes[2 * i + 1];
     int best = -1, best_len = 1;
     for (int i = 0; i < 8;) {
         int j = i;
-        while (j < 8 && pieces[j] == 0) ++j;
+        while (j < 8 && groups[j] == 0) ++j;
         if (j - i > best_len) best = i, best_len = j - i;
         i = j == i ? i + 1 : j;
     }
@@ -176,9 +176,9 @@ std::optional<std::string> parse_ipv6(Bytes inner) {
             i += best_len - 1;
             continue;
         }
-        std::string piece;
-        for (unsigned v = pieces[i]; v || piece.empty(); v >>= 4) piece.insert(piece.begin(), digits[v & 15]);
-        out += piece;
+        std::string group;
+        for (unsigned v = groups[i]; v || group.empty(); v >>= 4) group.insert(group.begin(), digits[v & 15]);
+        out += group;
         if (i < 7) out += ':';
     }
     return out + "]";
