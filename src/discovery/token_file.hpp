@@ -21,4 +21,7 @@ struct UsbTokenFile {
 // `text` is the whole file, already checked to be valid UTF-8 by the caller.
 json::ReadResult<UsbTokenFile> parse_usb_token_file(std::string_view text);
 
+// Appends "struct UsbTokenFile", the name the reader's errors give the record.
+void describe_expected_token_file(std::string& out);
+
 }  // namespace vx

@@ -20,7 +20,8 @@ struct ProcessOptions {
     std::optional<std::chrono::milliseconds> time_limit;
 };
 
-// The child could not be started; `error_number` is the errno of the failure.
+// The child could not be started, or its end could not be waited for (the status is then
+// unknown); `error_number` is the errno of the failure.
 struct StartFailure {
     int error_number;
 };

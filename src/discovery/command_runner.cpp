@@ -1,0 +1,32 @@
+#include "discovery/command_runner.hpp"
+
+#include <sys/wait.h>
+
+#include <variant>
+
+#include "common/unicode_space.hpp"
+#include "common/utf8.hpp"
+#include "platform/process.hpp"
+
+namespace vx {
+
+std::optional<std::string> run_command(const std::string& program, const std::vector<std::string>& arguments,
+                                       std::chrono::milliseconds time_limit) {
+    std::vector<std::string> argv;
+    argv.reserve(arguments.size() + 1);
+    argv.push_back(program);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+
+    platform::ProcessOptions options;
+    options.time_limit = time_limit;
+    auto outcome = platform::run_process(argv, options);
+    auto* exit = std::get_if<platform::ProcessExit>(&outcome);
+    if (exit == nullptr || exit->timed_out) return std::nullopt;
+    if (!WIFEXITED(exit->wait_status) || WEXITSTATUS(exit->wait_status) != 0) return std::nullopt;
+    if (!is_valid_utf8(exit->standard_output)) return std::nullopt;
+    const std::string_view trimmed = trim_unicode_white_space(exit->standard_output);
+    if (trimmed.empty()) return std::nullopt;
+    return std::string(trimmed);
+}
+
+}  // namespace vx

@@ -1,0 +1,19 @@
+#pragma once
+// Runs one of the system's block-device tools and returns what it printed.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+// A tool that hangs must not freeze the window for ever: past this it is killed.
+inline constexpr std::chrono::milliseconds COMMAND_TIME_LIMIT{10'000};
+
+// The program's standard output, valid UTF-8 and trimmed of white space, when it ended with
+// exit code 0 within `time_limit` and printed something besides white space; otherwise nothing.
+// Started without a shell; a program name without "/" is looked up on PATH.
+std::optional<std::string> run_command(const std::string& program, const std::vector<std::string>& arguments,
+                                       std::chrono::milliseconds time_limit = COMMAND_TIME_LIMIT);
+
+}  // namespace vx

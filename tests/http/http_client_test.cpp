@@ -1,0 +1,474 @@
+#include "platform/http_client.hpp"
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "test_server.hpp"
+
+namespace vx::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using test::answer;
+using test::answer_each;
+using test::Connection;
+using test::TestServer;
+using testing::Pair;
+using testing::UnorderedElementsAre;
+
+// Keeps whatever proxy the machine has away from the tests: nothing may leave loopback.
+class HttpClientTest : public testing::Test {
+protected:
+    void SetUp() override {
+        test::clear_proxy_environment();
+    }
+
+    static HttpClientSettings quick(std::chrono::milliseconds head = 2s, std::chrono::milliseconds body = 2s) {
+        HttpClientSettings settings;
+        settings.head_time_limit = head;
+        settings.body_time_limit = body;
+        return settings;
+    }
+
+    static std::variant<HttpResponse, HttpFailure> post(const std::string& url, std::string body = "{}",
+                                                        HttpClientSettings settings = quick()) {
+        HttpClient client(settings);
+        HttpRequest request = client.post(url);
+        request.set_header("Content-Type", "application/json");
+        request.set_body(std::move(body));
+        return client.send(std::move(request));
+    }
+
+    static std::string failure_of(const std::variant<HttpResponse, HttpFailure>& result) {
+        const auto* failure = std::get_if<HttpFailure>(&result);
+        return failure ? failure->description : "(an answer)";
+    }
+};
+
+std::string body_of(std::variant<HttpResponse, HttpFailure>& result) {
+    auto* response = std::get_if<HttpResponse>(&result);
+    if (!response) return "(failed: " + std::get<HttpFailure>(result).description + ")";
+    auto body = response->read_body();
+    if (auto* failure = std::get_if<HttpFailure>(&body)) return "(body failed: " + failure->description + ")";
+    return std::get<std::string>(body);
+}
+
+// --- what goes on the wire ---
+
+TEST_F(HttpClientTest, SendsExactlyTheHeadersAndTheBodyBytes) {
+    TestServer server(answer_each(answer(200, "OK", "done")));
+    const std::string small = R"({"token":"t\"\\","usbSerialNumber":"AB-1","returnUrl":"/é"})";
+    const std::string large(3 * 1024 * 1024 / 2, 'x');  // big enough for curl to want Expect
+    for (const std::string& body : {small, large, std::string()}) {
+        auto result = post(server.url("/auth/device-login/request"), body);
+        EXPECT_EQ(body_of(result), "done");
+        const test::ReceivedRequest request = server.requests().back();
+        EXPECT_EQ(request.request_line, "POST /auth/device-login/request HTTP/1.1");
+        EXPECT_THAT(request.headers,
+                    UnorderedElementsAre(Pair("Host", "127.0.0.1:" + std::to_string(server.port())), Pair("Accept", "*/*"),
+                                Pair("Content-Type", "application/json"),
+                                Pair("Content-Length", std::to_string(body.size()))));
+        EXPECT_TRUE(request.body == body) << "body of " << body.size() << " bytes differs";
+    }
+}
+
+TEST_F(HttpClientTest, AddsNoContentTypeOfItsOwnAndKeepsTheCallersAccept) {
+    TestServer server(answer_each(answer(200, "OK", "")));
+    HttpClient client(quick());
+    HttpRequest request = client.post(server.url("/x"));
+    request.set_header("Accept", "text/plain");
+    request.set_body("a=b");
+    auto result = client.send(std::move(request));
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(result)) << failure_of(result);
+    EXPECT_THAT(server.requests().at(0).headers,
+                UnorderedElementsAre(Pair("Host", testing::_), Pair("Accept", "text/plain"), Pair("Content-Length", "3")));
+}
+
+TEST_F(HttpClientTest, HeaderThatWouldBreakTheHeadFailsTheRequest) {
+    for (auto [name, value] : {std::pair{"X-A", "b\r\nInjected: 1"}, std::pair{"Bad Name", "v"}, std::pair{"", "v"}}) {
+        HttpClient client(quick());
+        HttpRequest request = client.post("http://127.0.0.1:9/x");
+        request.set_header(name, value);
+        EXPECT_TRUE(request.failed());
+        EXPECT_EQ(failure_of(client.send(std::move(request))), "builder error for url (http://127.0.0.1:9/x)");
+    }
+}
+
+TEST_F(HttpClientTest, CredentialsInTheAddressGoAsBasicAuthButNeverIntoADescription) {
+    TestServer server([](Connection& c) {
+        if (c.read_request()) c.write("HTTP/1.1 200 OK\r\nConte");  // cut off: a send failure
+    });
+    auto result = post("http://user:s3cret@127.0.0.1:" + std::to_string(server.port()) + "/x");
+    EXPECT_EQ(failure_of(result),
+              "error sending request for url (http://user:***@127.0.0.1:" + std::to_string(server.port()) + "/x)");
+    const std::vector<test::ReceivedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string* authorization = requests[0].header("Authorization");
+    ASSERT_NE(authorization, nullptr);
+    EXPECT_EQ(*authorization, "Basic dXNlcjpzM2NyZXQ=");
+}
+
+// --- answers ---
+
+struct AnswerCase {
+    int status;
+    std::string reason_sent;
+    std::string body;
+    std::string reason_reported;
+};
+
+TEST_F(HttpClientTest, ReportsStatusWithTheStandardReasonAndKeepsTheBody) {
+    const AnswerCase cases[] = {
+        {401, "Nope", R"({"loginUrl":"x"})", "Unauthorized"},
+        {418, "Teapot", "", "I'm a teapot"},
+        {599, "Whatever", "", "<unknown status code>"},
+        {200, "OK", "<html><body>hi</body></html>", "OK"},
+        {204, "No Content", "", "No Content"},
+        {304, "Not Modified", "", "Not Modified"},
+    };
+    for (const AnswerCase& c : cases) {
+        std::string reply = c.status == 204 || c.status == 304
+                                ? "HTTP/1.1 " + std::to_string(c.status) + " " + c.reason_sent + "\r\n\r\n"
+                                : answer(c.status, c.reason_sent, c.body);
+        TestServer server(answer_each(reply));
+        auto result = post(server.url("/x"));
+        auto* response = std::get_if<HttpResponse>(&result);
+        ASSERT_NE(response, nullptr) << c.status << ": " << failure_of(result);
+        EXPECT_EQ(response->status_code(), c.status);
+        EXPECT_EQ(response->reason_phrase(), c.reason_reported);
+        EXPECT_EQ(body_of(result), c.body) << c.status;
+    }
+}
+
+TEST_F(HttpClientTest, AnswerDroppedUnreadDoesNotWaitForItsBody) {
+    TestServer server([](Connection& c) {
+        if (!c.read_request()) return;
+        c.write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 1000\r\n\r\npartial");
+        c.stall();
+    });
+    auto result = post(server.url("/x"));
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(result)) << failure_of(result);
+    EXPECT_EQ(std::get<HttpResponse>(result).status_code(), 401);
+}
+
+// --- redirects ---
+
+// /hop/N answers with a redirect to /hop/N-1; /hop/0 with the final answer.
+TestServer::Handler redirect_chain(int code, std::string last_target = "/hop/0") {
+    return [code, last_target](Connection& c) {
+        while (auto request = c.read_request()) {
+            std::string path = request->request_line.substr(request->request_line.find(' ') + 1);
+            path = path.substr(0, path.find(' '));
+            int hop = std::stoi(path.substr(path.rfind('/') + 1));
+            if (hop == 0) {
+                c.write(answer(200, "OK", request->request_line.substr(0, request->request_line.find(' ')) + " " +
+                                              request->body));
+                continue;
+            }
+            std::string target = hop == 1 ? last_target : "/hop/" + std::to_string(hop - 1);
+            c.write(answer(code, "Redirect", "", "Location: " + target + "\r\n"));
+        }
+    };
+}
+
+TEST_F(HttpClientTest, FollowsTenRedirectsAndFailsOnTheEleventh) {
+    TestServer server(redirect_chain(307));
+    auto ten = post(server.url("/hop/10"), "payload");
+    EXPECT_EQ(body_of(ten), "POST payload");  // 307 keeps the method and the body
+    auto eleven = post(server.url("/hop/11"), "payload");
+    EXPECT_EQ(failure_of(eleven), "error following redirect for url (" + server.url("/hop/11") + ")");
+}
+
+TEST_F(HttpClientTest, SeeOtherTurnsThePostIntoAGet) {
+    TestServer server(redirect_chain(303));
+    auto result = post(server.url("/hop/2"), "payload");
+    EXPECT_EQ(body_of(result), "GET ");
+}
+
+TEST_F(HttpClientTest, RedirectOnlyToHttpOrHttps) {
+    for (const char* target : {"ftp://127.0.0.1/x", "file:///etc/passwd", "gopher://127.0.0.1/"}) {
+        TestServer server(redirect_chain(302, target));
+        auto result = post(server.url("/hop/1"));
+        EXPECT_EQ(failure_of(result), "error following redirect for url (" + server.url("/hop/1") + ")") << target;
+    }
+}
+
+TEST_F(HttpClientTest, FollowsOnlyTheRedirectStatuses) {
+    for (int code : {301, 302, 303, 307, 308}) {
+        TestServer server(redirect_chain(code));
+        auto result = post(server.url("/hop/1"));
+        EXPECT_THAT(body_of(result), testing::StartsWith(code >= 307 ? "POST" : "GET")) << code;
+    }
+    for (int code : {300, 304, 305, 306, 399}) {
+        TestServer server(redirect_chain(code));
+        auto result = post(server.url("/hop/1"));
+        auto* response = std::get_if<HttpResponse>(&result);
+        ASSERT_NE(response, nullptr) << code << ": " << failure_of(result);
+        EXPECT_EQ(response->status_code(), code);
+        EXPECT_EQ(server.requests().size(), 1u) << code;
+    }
+}
+
+TEST_F(HttpClientTest, RedirectWithoutLocationIsTheAnswer) {
+    TestServer server(answer_each(answer(301, "Moved", "")));
+    auto result = post(server.url("/x"));
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(result)) << failure_of(result);
+    EXPECT_EQ(std::get<HttpResponse>(result).status_code(), 301);
+    EXPECT_EQ(std::get<HttpResponse>(result).reason_phrase(), "Moved Permanently");
+}
+
+// --- failures before the head ---
+
+struct SendFailureCase {
+    const char* name;
+    TestServer::Handler handler;
+};
+
+TEST_F(HttpClientTest, NoUsableHeadIsASendFailureWithTheUrl) {
+    const SendFailureCase cases[] = {
+        {"closed at once", [](Connection&) {}},
+        {"closed after the request", [](Connection& c) { c.read_request(); }},
+        {"head cut off mid-line",
+         [](Connection& c) {
+             if (c.read_request()) c.write("HTTP/1.1 200 OK\r\nContent-Type: appl");
+         }},
+        {"head cut off after a line",
+         [](Connection& c) {
+             if (c.read_request()) c.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n");
+         }},
+        {"not HTTP", [](Connection& c) {
+             if (c.read_request()) c.write("SSH-2.0-OpenSSH\r\n\r\n");
+         }},
+        {"stalled before the head",
+         [](Connection& c) {
+             if (c.read_request()) c.stall();
+         }},
+        {"stalled inside the head",
+         [](Connection& c) {
+             if (!c.read_request()) return;
+             c.write("HTTP/1.1 200 OK\r\n");
+             c.stall();
+         }},
+        {"redirect body stalled",
+         [](Connection& c) {
+             if (!c.read_request()) return;
+             c.write("HTTP/1.1 302 Found\r\nLocation: /y\r\nContent-Length: 10\r\n\r\nab");
+             c.stall();
+         }},
+    };
+    for (const SendFailureCase& c : cases) {
+        TestServer server(c.handler);
+        auto result = post(server.url("/auth/device-login/request"), "{}", quick(1s, 1s));
+        EXPECT_EQ(failure_of(result), "error sending request for url (" + server.url("/auth/device-login/request") + ")")
+            << c.name;
+    }
+}
+
+TEST_F(HttpClientTest, RefusedConnectionIsASendFailure) {
+    int port;
+    { TestServer closed([](Connection&) {}); port = closed.port(); }
+    auto result = post("http://127.0.0.1:" + std::to_string(port) + "/x");
+    EXPECT_EQ(failure_of(result), "error sending request for url (http://127.0.0.1:" + std::to_string(port) + "/x)");
+}
+
+TEST_F(HttpClientTest, UnusableUrlIsABuilderErrorAndSendsNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "builder error"},
+        {"example.com/auth/device-login/request", "builder error"},
+        {"/auth/device-login/request", "builder error"},
+        {"localhost:8080/auth/device-login/request", "builder error for url (localhost:8080/auth/device-login/request)"},
+        {"ftp://127.0.0.1/x", "builder error for url (ftp://127.0.0.1/x)"},
+        {"HTTP://127.0.0.1:99999/", "builder error"},
+    };
+    for (auto [url, description] : cases) {
+        auto result = post(url);
+        auto* failure = std::get_if<HttpFailure>(&result);
+        ASSERT_NE(failure, nullptr) << url;
+        EXPECT_EQ(failure->kind, HttpFailureKind::Builder) << url;
+        EXPECT_EQ(failure->description, description) << url;
+    }
+}
+
+// --- the body ---
+
+TEST_F(HttpClientTest, BodyThatBreaksOffIsADecodingFailureWithoutUrl) {
+    const SendFailureCase cases[] = {
+        {"early close", [](Connection& c) {
+             if (c.read_request()) c.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc");
+         }},
+        {"bad chunking", [](Connection& c) {
+             if (c.read_request()) c.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n");
+         }},
+        {"chunked cut off", [](Connection& c) {
+             if (c.read_request()) c.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab");
+         }},
+        {"stalled body", [](Connection& c) {
+             if (!c.read_request()) return;
+             c.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+             c.stall();
+         }},
+        {"over the size bound", [](Connection& c) {
+             if (c.read_request()) c.write(answer(200, "OK", std::string(HTTP_BODY_LIMIT + 1, 'x')));
+         }},
+        {"over the size bound, no length", [](Connection& c) {
+             if (!c.read_request()) return;
+             c.write("HTTP/1.1 200 OK\r\n\r\n");
+             c.write(std::string(HTTP_BODY_LIMIT + 1, 'x'));
+         }},
+    };
+    for (const SendFailureCase& c : cases) {
+        TestServer server(c.handler);
+        auto result = post(server.url("/x"), "{}", quick(2s, 1s));
+        EXPECT_EQ(body_of(result), "(body failed: error decoding response body)") << c.name;
+    }
+}
+
+TEST_F(HttpClientTest, BodyUpToTheSizeBoundIsRead) {
+    const std::string body(HTTP_BODY_LIMIT, 'y');
+    TestServer chunked([&](Connection& c) {
+        if (!c.read_request()) return;
+        c.write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100000\r\n" + body + "\r\n0\r\n\r\n");
+    });
+    auto result = post(chunked.url("/x"));
+    EXPECT_TRUE(body_of(result) == body);
+}
+
+TEST_F(HttpClientTest, BodyGetsAFreshTimeLimitAfterTheHead) {
+    // Each wait stays under its own limit; together they exceed either one.
+    TestServer server([](Connection& c) {
+        if (!c.read_request()) return;
+        std::this_thread::sleep_for(1200ms);
+        c.write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n");
+        std::this_thread::sleep_for(1200ms);
+        c.write("late");
+    });
+    auto result = post(server.url("/x"), "{}", quick(2s, 2s));
+    EXPECT_EQ(body_of(result), "late");
+}
+
+// --- TLS ---
+
+class HttpsTest : public HttpClientTest {
+protected:
+    void SetUp() override {
+        HttpClientTest::SetUp();
+        certs_dir_ = std::filesystem::temp_directory_path() / ("vx-https-" + std::to_string(getpid()));
+        std::filesystem::create_directories(certs_dir_);
+        std::ofstream(certs_dir_ / "ca.pem") << test::TestCertificates::get().ca_pem;
+    }
+    void TearDown() override {
+        unsetenv("SSL_CERT_FILE");
+        unsetenv("SSL_CERT_DIR");
+        std::filesystem::remove_all(certs_dir_);
+    }
+    static HttpClientSettings trusting_test_ca() {
+        HttpClientSettings settings = quick();
+        const std::string& pem = test::TestCertificates::get().ca_pem;
+        settings.trusted_roots = {reinterpret_cast<const unsigned char*>(pem.data()), pem.size()};
+        return settings;
+    }
+    std::filesystem::path certs_dir_;
+};
+
+TEST_F(HttpsTest, BuiltInRootsOnlyTheSystemStoreIsIgnored) {
+    TestServer server(answer_each(answer(200, "OK", "secure")), test::TestCertificates::get().server_context);
+    setenv("SSL_CERT_FILE", (certs_dir_ / "ca.pem").c_str(), 1);
+    setenv("SSL_CERT_DIR", certs_dir_.c_str(), 1);
+    const std::string url = server.url("/x", "https", "localhost");
+    auto refused = post(url);
+    EXPECT_EQ(failure_of(refused), "error sending request for url (" + url + ")");
+
+    auto accepted = post(url, "{}", trusting_test_ca());
+    EXPECT_EQ(body_of(accepted), "secure");
+}
+
+TEST_F(HttpsTest, WrongHostNameIsRefused) {
+    TestServer server(answer_each(answer(200, "OK", "secure")), test::TestCertificates::get().server_context);
+    const std::string url = server.url("/x", "https", "127.0.0.1");  // the certificate names localhost only
+    EXPECT_EQ(failure_of(post(url, "{}", trusting_test_ca())), "error sending request for url (" + url + ")");
+}
+
+// --- proxies ---
+
+TEST_F(HttpClientTest, ProxyFromEitherCaseOfTheVariables) {
+    for (const char* variable : {"HTTP_PROXY", "http_proxy", "ALL_PROXY", "all_proxy"}) {
+        TestServer proxy(answer_each(answer(200, "OK", "via proxy")));
+        setenv(variable, ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+        auto result = post("http://127.0.0.2:9/auth/device-login/request");
+        unsetenv(variable);
+        EXPECT_EQ(body_of(result), "via proxy") << variable;
+        ASSERT_EQ(proxy.requests().size(), 1u) << variable;
+        EXPECT_EQ(proxy.requests()[0].request_line,
+                  "POST http://127.0.0.2:9/auth/device-login/request HTTP/1.1");
+    }
+}
+
+TEST_F(HttpClientTest, NoProxyInEitherCaseBypassesTheProxy) {
+    for (const char* variable : {"NO_PROXY", "no_proxy"}) {
+        TestServer proxy(answer_each(answer(200, "OK", "via proxy")));
+        TestServer direct(answer_each(answer(200, "OK", "direct")));
+        setenv("HTTP_PROXY", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+        setenv(variable, "127.0.0.1", 1);
+        auto result = post(direct.url("/x"));
+        unsetenv("HTTP_PROXY");
+        unsetenv(variable);
+        EXPECT_EQ(body_of(result), "direct") << variable;
+        EXPECT_TRUE(proxy.requests().empty()) << variable;
+    }
+}
+
+// A CONNECT proxy that tunnels to `target_port`; its "200 Connection established" must not
+// be taken for the answer's head.
+TestServer::Handler tunnel_to(int target_port) {
+    return [target_port](Connection& c) {
+        if (!c.read_request()) return;
+        int upstream = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(target_port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(upstream, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        c.write("HTTP/1.1 200 Connection established\r\n\r\n");
+        auto pump = [](int from, int to) {
+            char buffer[16384];
+            for (long n; (n = ::recv(from, buffer, sizeof buffer, 0)) > 0;)
+                if (::send(to, buffer, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
+            ::shutdown(to, SHUT_WR);
+        };
+        std::thread back([&] { pump(upstream, c.socket()); });
+        pump(c.socket(), upstream);
+        back.join();
+        ::close(upstream);
+    };
+}
+
+TEST_F(HttpsTest, HttpsProxyTunnelsAndItsReplyIsNotTheAnswer) {
+    for (const char* variable : {"HTTPS_PROXY", "https_proxy"}) {
+        TestServer server([](Connection& c) {
+            if (!c.read_request()) return;
+            c.write("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
+        }, test::TestCertificates::get().server_context);
+        TestServer proxy(tunnel_to(server.port()));
+        setenv(variable, ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+        auto result = post("https://localhost:" + std::to_string(server.port()) + "/x", "{}", trusting_test_ca());
+        unsetenv(variable);
+        auto* response = std::get_if<HttpResponse>(&result);
+        ASSERT_NE(response, nullptr) << variable << ": " << failure_of(result);
+        EXPECT_EQ(response->status_code(), 401) << variable;
+        ASSERT_EQ(proxy.requests().size(), 1u);
+        EXPECT_EQ(proxy.requests()[0].request_line, ("CONNECT localhost:" + std::to_string(server.port()) + " HTTP/1.1"));
+    }
+}
+
+}  // namespace
+}  // namespace vx::platform

@@ -1,0 +1,124 @@
+#include "platform/http_json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "test_server.hpp"
+
+namespace vx::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using test::answer;
+using test::answer_each;
+using test::Connection;
+using test::TestServer;
+
+class HttpJsonTest : public testing::Test {
+protected:
+    void SetUp() override { test::clear_proxy_environment(); }
+
+    static HttpClientSettings quick() {
+        HttpClientSettings settings;
+        settings.head_time_limit = 2s;
+        settings.body_time_limit = 1s;
+        return settings;
+    }
+
+    // One sign-in's exchange: the JSON body helper, the send, and the answer helper on 2xx.
+    static std::variant<DeviceLoginResponse, HttpFailure> exchange(const std::string& url,
+                                                                   const DeviceLoginRequest& message) {
+        HttpClient client(quick());
+        HttpRequest request = client.post(url);
+        set_json_body(request, message);
+        auto sent = client.send(std::move(request));
+        if (auto* failure = std::get_if<HttpFailure>(&sent)) return *failure;
+        return read_json_answer(std::get<HttpResponse>(sent));
+    }
+};
+
+const DeviceLoginRequest message{"tok\"en", "SERIAL-1", "/dashboard"};
+
+TEST_F(HttpJsonTest, BodyIsTheSerializedRequestSentAsJson) {
+    TestServer server(answer_each(answer(200, "OK", R"({"loginUrl":"https://example.test/x"})")));
+    auto result = exchange(server.url("/auth/device-login/request"), message);
+    ASSERT_TRUE(std::holds_alternative<DeviceLoginResponse>(result));
+    EXPECT_EQ(std::get<DeviceLoginResponse>(result).loginUrl, "https://example.test/x");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    std::string expected;
+    message.serialize(expected);
+    EXPECT_EQ(requests[0].body, expected);
+    ASSERT_NE(requests[0].header("Content-Type"), nullptr);
+    EXPECT_EQ(*requests[0].header("Content-Type"), "application/json");
+}
+
+TEST_F(HttpJsonTest, ContentTypeAlreadySetIsKept) {
+    TestServer server(answer_each(answer(200, "OK", "{}")));
+    HttpClient client(quick());
+    HttpRequest request = client.post(server.url("/x"));
+    request.set_header("Content-Type", "text/plain");
+    set_json_body(request, message);
+    auto sent = client.send(std::move(request));
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(sent));
+    const auto requests = server.requests();
+    EXPECT_EQ(*requests.at(0).header("Content-Type"), "text/plain");
+    EXPECT_EQ(requests.at(0).body.front(), '{');
+}
+
+TEST_F(HttpJsonTest, RequestWithAnUnusableUrlKeepsItsOwnFailure) {
+    HttpClient client(quick());
+    HttpRequest request = client.post("localhost:8080/auth/device-login/request");
+    set_json_body(request, message);
+    EXPECT_FALSE(request.has_header("Content-Type"));
+    auto sent = client.send(std::move(request));
+    ASSERT_TRUE(std::holds_alternative<HttpFailure>(sent));
+    EXPECT_EQ(std::get<HttpFailure>(sent).description,
+              "builder error for url (localhost:8080/auth/device-login/request)");
+}
+
+TEST_F(HttpJsonTest, AnswerIsReadWhateverItsContentType) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {answer(200, "OK", R"({"loginUrl":"u1"})", "Content-Type: text/html; charset=koi8-r\r\n"), "u1"},
+        {answer(201, "Created", "[\"u2\"]\n"), "u2"},
+        {answer(200, "OK", R"({"loginUrl":null})"), std::nullopt},
+        {answer(200, "OK", "{}"), std::nullopt},
+    };
+    for (const auto& [reply, login_url] : cases) {
+        TestServer server(answer_each(reply));
+        auto result = exchange(server.url("/x"), message);
+        ASSERT_TRUE(std::holds_alternative<DeviceLoginResponse>(result)) << reply;
+        EXPECT_EQ(std::get<DeviceLoginResponse>(result).loginUrl, login_url) << reply;
+    }
+}
+
+TEST_F(HttpJsonTest, BodyThatDoesNotReadOrBreaksOffIsADecodingFailure) {
+    const std::string cases[] = {
+        answer(200, "OK", "<html><body>Sign in</body></html>", "Content-Type: text/html\r\n"),
+        "HTTP/1.1 204 No Content\r\n\r\n",
+        answer(200, "OK", ""),
+        answer(200, "OK", R"({"loginUrl":"u","loginUrl":"v"})"),
+    };
+    for (const std::string& reply : cases) {
+        TestServer server(answer_each(reply));
+        auto result = exchange(server.url("/x"), message);
+        ASSERT_TRUE(std::holds_alternative<HttpFailure>(result)) << reply;
+        EXPECT_EQ(std::get<HttpFailure>(result).kind, HttpFailureKind::Decode);
+        EXPECT_EQ(std::get<HttpFailure>(result).description, "error decoding response body") << reply;
+    }
+}
+
+TEST_F(HttpJsonTest, StalledBodyRunsIntoTheBodyLimit) {
+    TestServer server([](Connection& c) {
+        if (!c.read_request()) return;
+        c.write("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n{\"loginUrl\":");
+        c.stall();
+    });
+    auto result = exchange(server.url("/x"), message);
+    ASSERT_TRUE(std::holds_alternative<HttpFailure>(result));
+    EXPECT_EQ(std::get<HttpFailure>(result).description, "error decoding response body");
+}
+
+}  // namespace
+}  // namespace vx::platform

@@ -1,0 +1,247 @@
+#include "test_server.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vx::test {
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+const std::string* ReceivedRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers)
+        if (iequals(key, name)) return &value;
+    return nullptr;
+}
+
+long Connection::read_some(char* buffer, int size) {
+    if (tls_) return SSL_read(tls_, buffer, size);
+    return ::recv(fd_, buffer, static_cast<size_t>(size), 0);
+}
+
+std::optional<ReceivedRequest> Connection::read_request() {
+    char buffer[4096];
+    std::size_t head_end;
+    while ((head_end = pending_.find("\r\n\r\n")) == std::string::npos) {
+        long n = read_some(buffer, sizeof buffer);
+        if (n <= 0) return std::nullopt;
+        pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+    ReceivedRequest request;
+    std::string_view head(pending_.data(), head_end);
+    std::size_t line_end = head.find("\r\n");
+    request.request_line = std::string(head.substr(0, line_end));
+    while (line_end != std::string_view::npos) {
+        std::size_t start = line_end + 2;
+        line_end = head.find("\r\n", start);
+        std::string_view line = head.substr(start, line_end == std::string_view::npos ? std::string_view::npos : line_end - start);
+        std::size_t colon = line.find(':');
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+        request.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
+    pending_.erase(0, head_end + 4);
+    std::size_t length = 0;
+    if (const std::string* declared = request.header("Content-Length")) length = std::stoul(*declared);
+    while (pending_.size() < length) {
+        long n = read_some(buffer, sizeof buffer);
+        if (n <= 0) return std::nullopt;
+        pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+    request.body = pending_.substr(0, length);
+    pending_.erase(0, length);
+    {
+        std::lock_guard lock(server_.mutex_);
+        server_.requests_.push_back(request);
+    }
+    return request;
+}
+
+void Connection::write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        long n = tls_ ? SSL_write(tls_, bytes.data(), static_cast<int>(bytes.size()))
+                      : ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void Connection::stall() {
+    std::unique_lock lock(server_.mutex_);
+    server_.stopped_cv_.wait(lock, [&] { return server_.stopping_; });
+}
+
+TestServer::TestServer(Handler handler, SSL_CTX* tls) : handler_(std::move(handler)), tls_(tls) {
+    std::signal(SIGPIPE, SIG_IGN);  // TLS writes to a peer that has gone must not end the tests
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(listener_, 16) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        throw std::runtime_error("test server: cannot listen on loopback");
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { accept_loop(); });
+}
+
+TestServer::~TestServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    stopped_cv_.notify_all();
+    ::shutdown(listener_, SHUT_RDWR);
+    acceptor_.join();
+    for (std::thread& worker : workers_) worker.join();
+    ::close(listener_);
+}
+
+std::string TestServer::url(std::string_view path, std::string_view scheme, std::string_view host) const {
+    return std::string(scheme) + "://" + std::string(host) + ":" + std::to_string(port_) + std::string(path);
+}
+
+std::vector<ReceivedRequest> TestServer::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void TestServer::accept_loop() {
+    for (;;) {
+        int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        std::lock_guard lock(mutex_);
+        if (stopping_) {
+            if (fd >= 0) ::close(fd);
+            return;
+        }
+        if (fd < 0) continue;
+        workers_.emplace_back([this, fd] { serve(fd); });
+    }
+}
+
+void TestServer::serve(int fd) {
+    SSL* ssl = nullptr;
+    if (tls_) {
+        ssl = SSL_new(tls_);
+        SSL_set_fd(ssl, fd);
+        if (SSL_accept(ssl) != 1) {
+            SSL_free(ssl);
+            ::close(fd);
+            return;
+        }
+    }
+    Connection connection(*this, fd, ssl);
+    handler_(connection);
+    if (ssl) {
+        SSL_shutdown(ssl);
+        SSL_free(ssl);
+    }
+    ::close(fd);
+}
+
+namespace {
+
+EVP_PKEY* make_key() { return EVP_EC_gen("P-256"); }
+
+X509* make_certificate(EVP_PKEY* key, const char* common_name, X509* issuer, EVP_PKEY* issuer_key,
+                       const char* extension_nid_values[][2], long serial) {
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0);
+    X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, issuer ? issuer : cert, cert, nullptr, nullptr, 0);
+    for (int i = 0; extension_nid_values[i][0]; ++i) {
+        X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, extension_nid_values[i][0], extension_nid_values[i][1]);
+        X509_add_ext(cert, ext, -1);
+        X509_EXTENSION_free(ext);
+    }
+    X509_sign(cert, issuer_key ? issuer_key : key, EVP_sha256());
+    return cert;
+}
+
+std::string to_pem(X509* cert) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(bio, cert);
+    char* data = nullptr;
+    long size = BIO_get_mem_data(bio, &data);
+    std::string pem(data, static_cast<std::size_t>(size));
+    BIO_free(bio);
+    return pem;
+}
+
+}  // namespace
+
+std::string answer(int status, std::string_view reason, std::string_view body, std::string_view extra_headers) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + std::string(extra_headers) +
+           "\r\n" + std::string(body);
+}
+
+TestServer::Handler answer_each(std::string reply) {
+    return [reply](Connection& c) {
+        while (c.read_request()) c.write(reply);
+    };
+}
+
+void clear_proxy_environment() {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                             "no_proxy", "NO_PROXY"})
+        unsetenv(name);
+}
+
+const TestCertificates& TestCertificates::get() {
+    static const TestCertificates certificates = [] {
+        TestCertificates made;
+        EVP_PKEY* ca_key = make_key();
+        const char* ca_ext[][2] = {{"basicConstraints", "critical,CA:TRUE"},
+                                   {"keyUsage", "critical,keyCertSign,cRLSign"},
+                                   {"subjectKeyIdentifier", "hash"},
+                                   {nullptr, nullptr}};
+        X509* ca = make_certificate(ca_key, "Loopback Test CA", nullptr, nullptr, ca_ext, 1);
+        EVP_PKEY* server_key = make_key();
+        const char* server_ext[][2] = {{"basicConstraints", "critical,CA:FALSE"},
+                                       {"subjectAltName", "DNS:localhost"},
+                                       {"extendedKeyUsage", "serverAuth"},
+                                       {"authorityKeyIdentifier", "keyid"},
+                                       {nullptr, nullptr}};
+        X509* server = make_certificate(server_key, "localhost", ca, ca_key, server_ext, 2);
+        made.ca_pem = to_pem(ca);
+        made.server_context = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate(made.server_context, server);
+        SSL_CTX_use_PrivateKey(made.server_context, server_key);
+        X509_free(server);
+        X509_free(ca);
+        EVP_PKEY_free(server_key);
+        EVP_PKEY_free(ca_key);
+        return made;
+    }();
+    return certificates;
+}
+
+}  // namespace vx::test

@@ -1,0 +1,154 @@
+#include "platform/url_opener.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vx::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+// A PATH that holds only the fake launchers a test writes. The scripts name their
+// interpreter and tools by absolute path, so they need nothing else on PATH.
+class UrlOpenerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("vx-opener-" + std::to_string(getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "bin");
+        if (const char* path = std::getenv("PATH")) saved_path_ = path;
+        setenv("PATH", (dir_ / "bin").c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", saved_path_.c_str(), 1);
+        fs::remove_all(dir_);
+    }
+
+    // The launcher appends "<name>|<arg>|<arg>..." as one line to calls.log, then runs `tail`.
+    void launcher(const std::string& name, const std::string& tail, fs::perms mode = fs::perms::owner_all) {
+        fs::path file = dir_ / "bin" / name;
+        std::ofstream(file) << "#!/bin/sh\n"
+                            << "{ printf '%s' '" << name << "'; for a in \"$@\"; do printf '|%s' \"$a\"; done; echo; } >> '"
+                            << (dir_ / "calls.log").string() << "'\n"
+                            << tail << "\n";
+        fs::permissions(file, mode);
+    }
+
+    std::vector<std::string> calls() const {
+        std::ifstream in(dir_ / "calls.log");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    fs::path dir_;
+    std::string saved_path_;
+};
+
+TEST_F(UrlOpenerTest, NoLauncherInstalledGivesTheMissingFileError) {
+    EXPECT_EQ(open_url("https://example.test/login"), "No such file or directory (os error 2)");
+}
+
+TEST_F(UrlOpenerTest, FirstLauncherThatStartsDecidesAndGetsTheUrlUnchanged) {
+    // Shell syntax in the URL stays inert: no shell is involved.
+    const std::string url = "https://example.test/a b?q=\"x\"&r=$(touch pwned);`id`";
+    launcher("xdg-open", "exit 0");
+    launcher("gio", "exit 0");
+    EXPECT_EQ(open_url(url), std::nullopt);
+    EXPECT_THAT(calls(), ElementsAre("xdg-open|" + url));
+    EXPECT_FALSE(fs::exists("pwned"));
+}
+
+TEST_F(UrlOpenerTest, LaterLaunchersAreTriedOnlyWhenEarlierOnesCannotStart) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"gio", "gio|open|u"}, {"gnome-open", "gnome-open|u"}, {"kde-open", "kde-open|u"}};
+    for (auto [name, call] : cases) {
+        fs::remove_all(dir_ / "bin");
+        fs::create_directories(dir_ / "bin");
+        fs::remove(dir_ / "calls.log");
+        launcher(name, "exit 0");
+        EXPECT_EQ(open_url("u"), std::nullopt) << name;
+        EXPECT_THAT(calls(), ElementsAre(call));
+    }
+}
+
+TEST_F(UrlOpenerTest, FailedLauncherIsReportedWithItsWaitStatusAndEndsTheSearch) {
+    launcher("xdg-open", "exit 3");
+    launcher("gio", "exit 0");
+    EXPECT_EQ(open_url("https://example.test/x?a=\"b\""),
+              "Launcher \"xdg-open\" \"https://example.test/x?a=\\\"b\\\"\" failed with exit status 3 (wait status 768)");
+    EXPECT_THAT(calls(), ElementsAre("xdg-open|https://example.test/x?a=\"b\""));
+}
+
+TEST_F(UrlOpenerTest, LauncherEndedBySignalFails) {
+    launcher("gio", "kill -9 $$");
+    EXPECT_EQ(open_url("u"), "Launcher \"gio\" \"open\" \"u\" failed with signal 9 (wait status 9)");
+}
+
+TEST_F(UrlOpenerTest, LastStartFailureIsTheOneReported) {
+    launcher("xdg-open", "exit 0", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(open_url("u"), "No such file or directory (os error 2)");  // kde-open came last
+    launcher("kde-open", "exit 0", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(open_url("u"), "Permission denied (os error 13)");
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(UrlOpenerTest, StandardStreamsAreTheNullDevice) {
+    // Read through command substitutions: dash may apply a command's own redirection in
+    // the shell itself, which would hide the shell's standard output.
+    launcher("xdg-open", "s=$(/usr/bin/readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); printf '%s\\n' \"$s\" > '" +
+                             (dir_ / "streams").string() + "'");
+    EXPECT_EQ(open_url("u"), std::nullopt);
+    std::ifstream in(dir_ / "streams");
+    std::stringstream streams;
+    streams << in.rdbuf();
+    EXPECT_EQ(streams.str(), "/dev/null\n/dev/null\n/dev/null\n");
+}
+
+TEST_F(UrlOpenerTest, WslviewComesFirstUnderWsl) {
+    launcher("wslview", "exit 0");
+    launcher("xdg-open", "exit 0");
+    EXPECT_EQ(open_url_with(url_launchers(true), "u"), std::nullopt);
+    EXPECT_EQ(open_url_with(url_launchers(false), "u"), std::nullopt);
+    EXPECT_THAT(calls(), ElementsAre("wslview|u", "xdg-open|u"));
+}
+
+TEST_F(UrlOpenerTest, WslIsDetectedOnlyOutsideContainers) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> files;  // path under root, content
+        const char* container;
+        bool expected;
+    };
+    const Case cases[] = {
+        {{}, nullptr, false},
+        {{{"proc/sys/fs/binfmt_misc/WSLInterop", "enabled"}}, nullptr, true},
+        {{{"proc/sys/kernel/osrelease", "5.15.90.1-Microsoft-standard-WSL2\n"}}, nullptr, true},
+        {{{"proc/sys/kernel/osrelease", "6.1.0-13-amd64\n"}}, nullptr, false},
+        {{{"proc/sys/fs/binfmt_misc/WSLInterop", ""}, {".dockerenv", ""}}, nullptr, false},
+        {{{"proc/sys/fs/binfmt_misc/WSLInterop", ""}, {"run/.containerenv", ""}}, nullptr, false},
+        {{{"proc/sys/fs/binfmt_misc/WSLInterop", ""}}, "podman", false},
+        {{{"proc/sys/fs/binfmt_misc/WSLInterop", ""}}, "", true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        fs::path root = dir_ / ("root" + std::to_string(index++));
+        for (const auto& [path, content] : c.files) {
+            fs::create_directories((root / path).parent_path());
+            std::ofstream(root / path) << content;
+        }
+        fs::create_directories(root);
+        EXPECT_EQ(runs_under_wsl(root, c.container), c.expected) << "case " << index;
+    }
+}
+
+}  // namespace
+}  // namespace vx::platform
