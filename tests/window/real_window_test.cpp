@@ -12,7 +12,7 @@
 
 #include "app/colors.hpp"
 #include "child_process.hpp"
-#include "close_request.hpp"
+#include "x_requests.hpp"
 
 namespace vx::testing {
 namespace {
@@ -26,7 +26,7 @@ Clock::time_point soon() {
     return Clock::now() + PATIENCE;
 }
 
-// A private X server on a display number it picks itself.
+// A private X server on a display number it picks itself; it keeps its settings when clients leave.
 class XServer {
 public:
     XServer() {
@@ -34,7 +34,7 @@ public:
         if (pipe2(report, O_CLOEXEC) != 0) return;
         server_ = std::make_unique<Child>(
             std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(report[1]), "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp"},
+                                     "-nolisten", "tcp", "-noreset"},
             environment_without_display({}), report[1]);
         close(report[1]);
         std::string number;
@@ -131,8 +131,14 @@ std::optional<ItemPlace> parse_place(const std::string& line) {
 
 class RealWindow : public ::testing::Test {
 protected:
+    // Window-system pixels per logical point that the desktop asks for.
+    virtual int scale() const { return 1; }
+
     void SetUp() override {
         ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
+        if (scale() != 1) {
+            ASSERT_TRUE(set_screen_resources(server_.display(), "Xft.dpi:\t" + std::to_string(96 * scale()) + "\n"));
+        }
         program_ = std::make_unique<Child>(std::vector<std::string>{VX_WINDOW_HARNESS}, server_.env());
         ASSERT_EQ(program_->read_line(soon()), "detect 1");
         for (;;) {
@@ -153,8 +159,8 @@ protected:
 
     void click_at(const ItemPlace& place) {
         const ToolResult click =
-            tool({"xdotool", "mousemove", "--window", window_, std::to_string(int(place.x + place.width / 2)),
-                  std::to_string(int(place.y + place.height / 2)), "click", "1"});
+            tool({"xdotool", "mousemove", "--window", window_, std::to_string(int((place.x + place.width / 2) * scale())),
+                  std::to_string(int((place.y + place.height / 2) * scale())), "click", "1"});
         ASSERT_EQ(click.wait_status, 0);
     }
 
@@ -227,6 +233,27 @@ TEST_F(RealWindow, ClosingEndsWithStatusZeroAndNothingWritten) {
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     EXPECT_EQ(program_->standard_error(), "");
+}
+
+// A desktop that scales text to 192 dpi: sizes are in points, so the window has twice the pixels.
+class RealWindowAtDoubleScale : public RealWindow {
+protected:
+    int scale() const override { return 2; }
+};
+
+TEST_F(RealWindowAtDoubleScale, SizesFollowTheScaleAndClicksStillLand) {
+    const ToolResult info = tool({"xwininfo", "-id", window_});
+    EXPECT_NE(info.output.find("Width: 1440\n"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Height: 1040\n"), std::string::npos) << info.output;
+    const ToolResult props = tool({"xprop", "-id", window_, "WM_NORMAL_HINTS"});
+    EXPECT_NE(props.output.find("program specified minimum size: 1280 by 840"), std::string::npos) << props.output;
+    const Rgb brand{COLOR_BRAND.r, COLOR_BRAND.g, COLOR_BRAND.b};
+    const WindowDump dump = screenshot_once([&](const WindowDump& d) { return d.at(16, 100) == brand; });
+    EXPECT_EQ(dump.at(16, 100), brand);
+    EXPECT_EQ(dump.at(16, 20), (Rgb{COLOR_PANEL_BG.r, COLOR_PANEL_BG.g, COLOR_PANEL_BG.b})) << "12 points are 24 pixels";
+    ASSERT_EQ(buttons_.size(), 1u);
+    click_at(buttons_[0]);
+    EXPECT_EQ(program_->wait_for_line("detect", soon()), "detect 2");
 }
 
 class NoDisplay : public ::testing::TestWithParam<std::vector<std::string>> {};

@@ -1,5 +1,6 @@
-#include "close_request.hpp"
+#include "x_requests.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace vx::testing {
@@ -16,6 +17,16 @@ bool request_window_close(const std::string& display_name, unsigned long window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool set_screen_resources(const std::string& display_name, const std::string& resources) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+    XSync(display, False);
     XCloseDisplay(display);
     return true;
 }
