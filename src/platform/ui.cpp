@@ -5,6 +5,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 
 #include "platform/gui_style.hpp"
@@ -158,6 +159,8 @@ bool Ui::begin_central_panel(const FrameStyle& frame) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(io.DisplaySize);
+    // The panel never scrolls, not even to bring a keyboard-focused item into view.
+    ImGui::SetNextWindowScroll(ImVec2(0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(frame.inner_margin, frame.inner_margin));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, frame.corner_radius);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, frame.stroke_width);
@@ -266,22 +269,64 @@ void Ui::label(std::string_view text, const LabelStyle& style) {
     text_item(ItemKind::Label, text, size, color);
 }
 
-// Text wraps at the offered width, except in a row.
+// Text wraps at the offered width, except in a row. Wrapped lines are laid out here so that
+// only the visible ones are drawn: a key's texts can be of any length.
 void Ui::text_item(ItemKind kind, std::string_view text, float size, Color color) {
     ScopedFont font(size);
-    const float wrap_width = in_row() ? -1.0f : std::max(1.0f, right_edge() - ImGui::GetCursorScreenPos().x);
-    place_item(ImGui::CalcTextSize(text.data(), text.data() + text.size(), false, wrap_width).y);
-    ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(color));
-    ImGui::PushTextWrapPos(text_wrap_pos());
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (in_row()) {
+        place_item(ImGui::CalcTextSize(begin, end, false).y);
+        ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(color));
+        ImGui::TextUnformatted(begin, end);
+        ImGui::PopStyleColor();
+    } else {
+        draw_wrapped_text(begin, end, to_u32(color));
+    }
     RecordedItem item;
     item.kind = kind;
     item.text = text;
     item.color = color;
     item.size = size;
     finish_item(std::move(item));
+}
+
+void Ui::draw_wrapped_text(const char* begin, const char* end, unsigned int color) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ImFont* font = ImGui::GetFont();
+    const float font_size = ImGui::GetFontSize();
+    const float scale = font_size / font->FontSize;
+    const ImVec2 origin = window->DC.CursorPos;
+    const float wrap_width = std::max(1.0f, right_edge() - origin.x);
+    const ImVec4 clip = window->ClipRect.ToVec4();
+    float y = origin.y;
+    float width = 0.0f;
+    const char* line = begin;
+    for (;;) {
+        const char* paragraph_end = std::find(line, end, '\n');
+        do {
+            const char* line_end = font->CalcWordWrapPositionA(scale, line, paragraph_end, wrap_width);
+            if (line_end <= line && line < paragraph_end) {
+                // Not even one character fits: it takes a line of its own.
+                std::size_t step = 1;
+                while (line + step < paragraph_end && (static_cast<unsigned char>(line[step]) & 0xC0) == 0x80) ++step;
+                line_end = line + step;
+            }
+            width = std::max(width, font->CalcTextSizeA(font_size, FLT_MAX, 0.0f, line, line_end).x);
+            if (y + font_size >= clip.y && y <= clip.w) {
+                font->RenderText(window->DrawList, font_size, ImVec2(origin.x, y), color, clip, line, line_end);
+            }
+            y += font_size;
+            // A wrap swallows the blanks at its break.
+            line = line_end;
+            while (line < paragraph_end && (*line == ' ' || *line == '\t')) ++line;
+        } while (line < paragraph_end);
+        if (paragraph_end == end) break;
+        line = paragraph_end + 1;
+    }
+    const ImRect bounds(origin, ImVec2(origin.x + width, std::max(y, origin.y + font_size)));
+    ImGui::ItemSize(bounds);
+    ImGui::ItemAdd(bounds, 0);
 }
 
 bool Ui::text_field(std::string& value) {

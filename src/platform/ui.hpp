@@ -86,6 +86,7 @@ private:
     float text_wrap_pos() const;
     void place_item(float height);
     void text_item(ItemKind kind, std::string_view text, float size, Color color);
+    void draw_wrapped_text(const char* begin, const char* end, unsigned int color);
     void finish_item(RecordedItem item);
 
     std::vector<RecordedItem>& record_;

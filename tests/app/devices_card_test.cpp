@@ -99,6 +99,22 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"a@b.example", "ACME", {ItemKind::Label, ItemKind::Label, ItemKind::Space, ItemKind::Separator}},
         ShapeCase{"", "", {ItemKind::Label, ItemKind::Label, ItemKind::Space, ItemKind::Separator}}));
 
+TEST(DevicesCard, HugeTextsFromAKeyAreLaidOutWhole) {
+    const std::string huge(1 << 20, 'x');
+    AppFrames frames({{huge, huge, "t", "S", huge, "##" + huge}});
+    frames.frame();
+    const auto& frame = frames.frame();
+    EXPECT_EQ(texts_of(frame, ItemKind::RadioButton).at(0).size(), 2 * huge.size() + 2 * 5 + 1);
+    EXPECT_TRUE(has_item(frame, ItemKind::Label, "##" + huge));
+}
+
+TEST(MainPanel, KeyboardFocusOnAnItemBelowTheWindowDoesNotScroll) {
+    AppFrames frames(make_devices(12), {640.0f, 420.0f});
+    frames.frame();
+    for (int i = 0; i < 30; ++i) frames.press_key(platform::Key::Down);
+    EXPECT_EQ(items_of(frames.frame(), ItemKind::FramedGroup).at(0).rect.y, 12.0f);
+}
+
 TEST(DevicesCard, EmptyListShowsItsLabelAndNoChoice) {
     AppFrames frames({});
     const auto& frame = frames.frame();

@@ -78,6 +78,15 @@ TEST(Label, WrapsAtTheWidthItsCardOffers) {
     EXPECT_TRUE(inside(wrapped.rect, card.rect));
 }
 
+TEST(Label, LineBreaksAndEmptyTextsTakeTheirLines) {
+    const std::pair<std::string, int> cases[] = {{"", 1}, {"a", 1}, {"a\n", 2}, {"a\nb", 2}, {"\n\n", 3}, {"a\n\nb\n", 4}};
+    for (const auto& [text, lines] : cases) {
+        HeadlessGui gui;
+        const auto& frame = gui.frame([&](Ui& ui) { ui.central_panel(PLAIN, [&](Ui& panel) { panel.label(text); }); });
+        EXPECT_FLOAT_EQ(find_item(frame, ItemKind::Label, text).rect.height, 13.0f * lines) << text;
+    }
+}
+
 TEST(FramedGroup, SizedByItsContentsPlusTheMargin) {
     HeadlessGui gui;
     const auto& frame = gui.frame([](Ui& ui) {
