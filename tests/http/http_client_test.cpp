@@ -33,7 +33,9 @@ protected:
         test::clear_proxy_environment();
     }
 
-    static HttpClientSettings quick(std::chrono::milliseconds head = 2s, std::chrono::milliseconds body = 2s) {
+    // The defaults are limits a healthy loopback exchange never reaches, even on a loaded
+    // machine under the sanitizers; tests of the limits themselves pass short ones.
+    static HttpClientSettings quick(std::chrono::milliseconds head = 5s, std::chrono::milliseconds body = 5s) {
         HttpClientSettings settings;
         settings.head_time_limit = head;
         settings.body_time_limit = body;
@@ -265,6 +267,37 @@ TEST_F(HttpClientTest, NoUsableHeadIsASendFailureWithTheUrl) {
              c.write("HTTP/1.1 302 Found\r\nLocation: /y\r\nContent-Length: 10\r\n\r\nab");
              c.stall();
          }},
+        // The URL shown is the one asked for, not the redirect's target.
+        {"redirected to a closed port",
+         [](Connection& c) {
+             if (c.read_request()) c.write(answer(307, "Temporary Redirect", "", "Location: http://127.0.0.1:1/y\r\n"));
+         }},
+        // Each byte comes well within any idle time-out; only the limit on the whole head ends it.
+        {"head dripped past the limit",
+         [](Connection& c) {
+             if (!c.read_request() || !c.write("HTTP/1.1 200 OK\r\nX-Drip: ")) return;
+             for (int i = 0; i < 60; ++i) {  // three times the head limit
+                 std::this_thread::sleep_for(50ms);
+                 if (!c.write("a")) return;
+             }
+             c.write("\r\nContent-Length: 0\r\n\r\n");
+         }},
+        {"head flooded with header lines",
+         [](Connection& c) {
+             if (!c.read_request() || !c.write("HTTP/1.1 200 OK\r\n")) return;
+             const std::string line = "X-Flood: " + std::string(1000, 'a') + "\r\n";
+             for (int i = 0; i < 16 * 1024; ++i)
+                 if (!c.write(line)) return;
+             c.write("Content-Length: 0\r\n\r\n");
+         }},
+        {"one endless header line",
+         [](Connection& c) {
+             if (!c.read_request() || !c.write("HTTP/1.1 200 OK\r\nX-Flood: ")) return;
+             const std::string chunk(64 * 1024, 'a');
+             for (int i = 0; i < 256; ++i)
+                 if (!c.write(chunk)) return;
+             c.write("\r\nContent-Length: 0\r\n\r\n");
+         }},
     };
     for (const SendFailureCase& c : cases) {
         TestServer server(c.handler);
@@ -275,10 +308,18 @@ TEST_F(HttpClientTest, NoUsableHeadIsASendFailureWithTheUrl) {
 }
 
 TEST_F(HttpClientTest, RefusedConnectionIsASendFailure) {
-    int port;
-    { TestServer closed([](Connection&) {}); port = closed.port(); }
+    // Bound but not listening: refused, and no other test can take the port meanwhile.
+    int bound = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::getsockname(bound, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const int port = ntohs(address.sin_port);
     auto result = post("http://127.0.0.1:" + std::to_string(port) + "/x");
     EXPECT_EQ(failure_of(result), "error sending request for url (http://127.0.0.1:" + std::to_string(port) + "/x)");
+    ::close(bound);
 }
 
 TEST_F(HttpClientTest, UnusableUrlIsABuilderErrorAndSendsNothing) {
@@ -317,6 +358,13 @@ TEST_F(HttpClientTest, BodyThatBreaksOffIsADecodingFailureWithoutUrl) {
              c.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
              c.stall();
          }},
+        {"body dripped past the limit", [](Connection& c) {
+             if (!c.read_request() || !c.write("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n")) return;
+             for (int i = 0; i < 40; ++i) {  // three times the body limit
+                 std::this_thread::sleep_for(75ms);
+                 if (!c.write("a")) return;
+             }
+         }},
         {"over the size bound", [](Connection& c) {
              if (c.read_request()) c.write(answer(200, "OK", std::string(HTTP_BODY_LIMIT + 1, 'x')));
          }},
@@ -328,7 +376,7 @@ TEST_F(HttpClientTest, BodyThatBreaksOffIsADecodingFailureWithoutUrl) {
     };
     for (const SendFailureCase& c : cases) {
         TestServer server(c.handler);
-        auto result = post(server.url("/x"), "{}", quick(2s, 1s));
+        auto result = post(server.url("/x"), "{}", quick(5s, 1s));
         EXPECT_EQ(body_of(result), "(body failed: error decoding response body)") << c.name;
     }
 }
@@ -347,12 +395,12 @@ TEST_F(HttpClientTest, BodyGetsAFreshTimeLimitAfterTheHead) {
     // Each wait stays under its own limit; together they exceed either one.
     TestServer server([](Connection& c) {
         if (!c.read_request()) return;
-        std::this_thread::sleep_for(1200ms);
+        std::this_thread::sleep_for(1800ms);
         c.write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n");
-        std::this_thread::sleep_for(1200ms);
+        std::this_thread::sleep_for(1800ms);
         c.write("late");
     });
-    auto result = post(server.url("/x"), "{}", quick(2s, 2s));
+    auto result = post(server.url("/x"), "{}", quick(3s, 3s));
     EXPECT_EQ(body_of(result), "late");
 }
 

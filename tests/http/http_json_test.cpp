@@ -19,17 +19,19 @@ class HttpJsonTest : public testing::Test {
 protected:
     void SetUp() override { test::clear_proxy_environment(); }
 
-    static HttpClientSettings quick() {
+    // Limits a healthy loopback exchange never reaches, even on a loaded machine.
+    static HttpClientSettings quick(std::chrono::milliseconds body = 5s) {
         HttpClientSettings settings;
-        settings.head_time_limit = 2s;
-        settings.body_time_limit = 1s;
+        settings.head_time_limit = 5s;
+        settings.body_time_limit = body;
         return settings;
     }
 
     // One sign-in's exchange: the JSON body helper, the send, and the answer helper on 2xx.
     static std::variant<DeviceLoginResponse, HttpFailure> exchange(const std::string& url,
-                                                                   const DeviceLoginRequest& message) {
-        HttpClient client(quick());
+                                                                   const DeviceLoginRequest& message,
+                                                                   HttpClientSettings settings = quick()) {
+        HttpClient client(settings);
         HttpRequest request = client.post(url);
         set_json_body(request, message);
         auto sent = client.send(std::move(request));
@@ -115,7 +117,7 @@ TEST_F(HttpJsonTest, StalledBodyRunsIntoTheBodyLimit) {
         c.write("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n{\"loginUrl\":");
         c.stall();
     });
-    auto result = exchange(server.url("/x"), message);
+    auto result = exchange(server.url("/x"), message, quick(1s));
     ASSERT_TRUE(std::holds_alternative<HttpFailure>(result));
     EXPECT_EQ(std::get<HttpFailure>(result).description, "error decoding response body");
 }

@@ -75,13 +75,14 @@ std::optional<ReceivedRequest> Connection::read_request() {
     return request;
 }
 
-void Connection::write(std::string_view bytes) {
+bool Connection::write(std::string_view bytes) {
     while (!bytes.empty()) {
         long n = tls_ ? SSL_write(tls_, bytes.data(), static_cast<int>(bytes.size()))
                       : ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n <= 0) return;
+        if (n <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
 }
 
 void Connection::stall() {

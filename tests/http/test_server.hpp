@@ -28,7 +28,8 @@ class Connection {
 public:
     // Reads one request (head, then a Content-Length body); nothing on EOF or error.
     std::optional<ReceivedRequest> read_request();
-    void write(std::string_view bytes);
+    // False once the peer has gone.
+    bool write(std::string_view bytes);
     // Blocks until the server shuts down: a peer that never answers.
     void stall();
     int socket() const { return fd_; }
