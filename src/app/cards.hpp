@@ -19,7 +19,7 @@ void draw_devices_card(MasterTokenClientApp& app, platform::Ui& ui);
 void draw_devices_header(MasterTokenClientApp& app, platform::Ui& ui);
 void refresh_devices(MasterTokenClientApp& app);
 
-// Login: the status line.
+// Login: the sign-in button and the status line under it.
 void draw_login_card(platform::Ui& ui, MasterTokenClientApp& app);
 
 }  // namespace vx

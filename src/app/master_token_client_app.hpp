@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/device_login.hpp"
 #include "discovery/usb_token_device.hpp"
 #include "platform/gui_shell.hpp"
 
@@ -24,6 +25,7 @@ struct MasterTokenClientApp final : platform::App {
     bool login_in_progress = false;
 
     DeviceDetector detect_devices;
+    SignInServices sign_in;
 
     void update(platform::Ui& ctx, platform::ShellFrame& frame) override;
 };

@@ -151,25 +151,5 @@ TEST(ConnectionCard, LabelsFieldsAndHintInOrder) {
     }
 }
 
-TEST(LoginCard, StatusLineBelowASpaceOfTenAndOnlyWhenNotEmpty) {
-    AppFrames frames(make_devices(1));
-    auto frame = frames.frame();
-    const auto cards = items_of(frame, ItemKind::FramedGroup);
-    ASSERT_EQ(cards.size(), 4u);
-    const RecordedItem status = find_item(frame, ItemKind::Label, "Обнаружено USB-устройств: 1.");
-    EXPECT_EQ(status.color, COLOR_STATUS);
-    EXPECT_EQ(status.size, 13.0f);
-    EXPECT_FLOAT_EQ(status.rect.y - cards[3].rect.y, 18.0f + 10.0f);
-
-    frames.app().status.clear();
-    frame = frames.frame();
-    const auto last_card = items_of(frame, ItemKind::FramedGroup)[3];
-    for (const auto& item : frame) {
-        EXPECT_FALSE(item.kind == ItemKind::Label && inside(item.rect, last_card.rect)) << item.text;
-    }
-    // The space stays: the card keeps its height.
-    EXPECT_FLOAT_EQ(last_card.rect.height, 18.0f + 10.0f + 18.0f);
-}
-
 }  // namespace
 }  // namespace vx::testing

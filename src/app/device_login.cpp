@@ -1,0 +1,84 @@
+#include "app/device_login.hpp"
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "app/device_login_messages.hpp"
+#include "app/master_token_client_app.hpp"
+#include "common/unicode_space.hpp"
+#include "platform/http_json.hpp"
+
+namespace vx {
+namespace {
+
+constexpr std::string_view NO_DEVICE_SELECTED = "Сначала выберите USB-устройство.";
+constexpr std::string_view DEVICE_UNAVAILABLE = "Выбранное USB-устройство недоступно.";
+constexpr std::string_view LOGIN_IN_PROGRESS = "Выполняется запрос на вход...";
+constexpr std::string_view SERVER_UNREACHABLE = "Не удалось связаться с сервером: ";
+constexpr std::string_view LOGIN_REJECTED = "Сервер отклонил запрос на вход: HTTP ";
+constexpr std::string_view ANSWER_UNREADABLE = "Не удалось обработать ответ сервера: ";
+constexpr std::string_view NO_LOGIN_URL = "Сервер не вернул ссылку для завершения входа.";
+constexpr std::string_view BROWSER_FAILED = "Ссылка для входа получена, но браузер не удалось открыть: ";
+constexpr std::string_view BROWSER_OPENED = "Браузер открыт. Завершаем вход в систему.";
+
+std::string joined(std::string_view fixed, std::string_view inserted) {
+    std::string text(fixed);
+    text += inserted;
+    return text;
+}
+
+// The exchange from the POST to the browser; returns the status text of its outcome.
+std::string exchange(const DeviceLoginRequest& message, const std::string& url, const SignInServices& services) {
+    auto sent = [&] {
+        // Serves this one request only and is released once the answer's head is in.
+        const platform::HttpClient client(services.http);
+        platform::HttpRequest request = client.post(url);
+        platform::set_json_body(request, message);
+        return client.send(std::move(request));
+    }();
+    if (const auto* failure = std::get_if<platform::HttpFailure>(&sent))
+        return joined(SERVER_UNREACHABLE, failure->description);
+
+    platform::HttpResponse& response = std::get<platform::HttpResponse>(sent);
+    const int code = response.status_code();
+    if (code < 200 || code > 299) {
+        return joined(LOGIN_REJECTED, std::to_string(code) + " " + std::string(response.reason_phrase()) + ".");
+    }
+
+    auto answer = platform::read_json_answer(response);
+    if (const auto* failure = std::get_if<platform::HttpFailure>(&answer))
+        return joined(ANSWER_UNREADABLE, failure->description);
+    const std::optional<std::string>& login_url = std::get<DeviceLoginResponse>(answer).loginUrl;
+    if (!login_url) return std::string(NO_LOGIN_URL);
+
+    if (auto failure = services.open_url(*login_url)) return joined(BROWSER_FAILED, *failure);
+    return std::string(BROWSER_OPENED);
+}
+
+}  // namespace
+
+std::string device_login_url(std::string_view server_url) {
+    while (!server_url.empty() && server_url.back() == '/') server_url.remove_suffix(1);
+    return joined(server_url, DEVICE_LOGIN_PATH);
+}
+
+void request_device_login(MasterTokenClientApp& app) {
+    if (!app.selected_device) {
+        app.status = NO_DEVICE_SELECTED;
+        return;
+    }
+    if (*app.selected_device >= app.devices.size()) {
+        app.status = DEVICE_UNAVAILABLE;
+        return;
+    }
+    const UsbTokenDevice& device = app.devices[*app.selected_device];
+    app.login_in_progress = true;
+    app.status = LOGIN_IN_PROGRESS;
+    const DeviceLoginRequest message{device.master_token, device.usb_serial,
+                                     std::string(trim_unicode_white_space(app.return_url))};
+    app.status = exchange(message, device_login_url(app.server_url), app.sign_in);
+    app.login_in_progress = false;
+}
+
+}  // namespace vx
