@@ -157,6 +157,14 @@ protected:
 
     ToolResult tool(const std::vector<std::string>& argv) { return run_tool(argv, server_.env()); }
 
+    // The first frame's button with that text.
+    ItemPlace button(const std::string& text) const {
+        for (const ItemPlace& place : buttons_)
+            if (place.text == text) return place;
+        ADD_FAILURE() << "no button \"" << text << "\"";
+        return {};
+    }
+
     void click_at(const ItemPlace& place) {
         const ToolResult click =
             tool({"xdotool", "mousemove", "--window", window_, std::to_string(int((place.x + place.width / 2) * scale())),
@@ -209,10 +217,19 @@ TEST_F(RealWindow, PanelColourAtTheEdgesAndBrandColourInTheHeader) {
 }
 
 TEST_F(RealWindow, ClickOnRefreshRunsDiscoveryAgain) {
-    ASSERT_EQ(buttons_.size(), 1u);
-    EXPECT_EQ(buttons_[0].text, "Обновить");
-    click_at(buttons_[0]);
+    click_at(button("Обновить"));
     EXPECT_EQ(program_->wait_for_line("detect", soon()), "detect 2");
+}
+
+TEST_F(RealWindow, SignInButtonShowsTheOutcomeOfTheExchange) {
+    ASSERT_EQ(fields_.size(), 2u);
+    // An emptied server address fails in the HTTP client itself: no network is involved.
+    click_at(fields_[0]);
+    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 0");
+    ASSERT_EQ(tool({"xdotool", "key", "--window", window_, "ctrl+a", "BackSpace"}).wait_status, 0);
+    ASSERT_EQ(program_->wait_for_line("field 0", soon()), "field 0 ");
+    click_at(button("Войти с USB-ключом"));
+    EXPECT_EQ(program_->wait_for_line("status", soon()), "status Не удалось связаться с сервером: builder error");
 }
 
 TEST_F(RealWindow, KeyPressAndReleaseInOneBatchStillCounts) {
@@ -251,8 +268,7 @@ TEST_F(RealWindowAtDoubleScale, SizesFollowTheScaleAndClicksStillLand) {
     const WindowDump dump = screenshot_once([&](const WindowDump& d) { return d.at(16, 100) == brand; });
     EXPECT_EQ(dump.at(16, 100), brand);
     EXPECT_EQ(dump.at(16, 20), (Rgb{COLOR_PANEL_BG.r, COLOR_PANEL_BG.g, COLOR_PANEL_BG.b})) << "12 points are 24 pixels";
-    ASSERT_EQ(buttons_.size(), 1u);
-    click_at(buttons_[0]);
+    click_at(button("Обновить"));
     EXPECT_EQ(program_->wait_for_line("detect", soon()), "detect 2");
 }
 

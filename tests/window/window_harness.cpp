@@ -5,6 +5,7 @@
 //   "button|field <x> <y> <w> <h> <text>"  buttons and text fields of the first frame, in points
 //   "field <i> <text>"      a text field whose text changed since the last frame
 //   "editing <i>"           a text field that took the keyboard focus
+//   "status <text>"         the status line, each time it changes after the first frame
 //   "frame <n>"             every frame, with --print-frames
 #include <time.h>
 
@@ -58,6 +59,8 @@ public:
             if (item.editing) editing_ = field;
             ++field;
         }
+        if (frames_ > 1 && app_->status != status_) std::printf("status %s\n", app_->status.c_str());
+        status_ = app_->status;
         if (frames_ == 1) {
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
@@ -73,6 +76,7 @@ private:
     long frames_ = 0;
     std::vector<std::string> fields_;
     std::size_t editing_ = SIZE_MAX;
+    std::string status_;
 };
 
 }  // namespace
