@@ -368,7 +368,9 @@ bool Ui::radio_button(std::optional<std::size_t>& selection, std::size_t value, 
     const float circle_box = frame_height();
     const ImVec2 pos = window->DC.CursorPos;
     const float width = circle_box + (text.empty() ? 0.0f : style.ItemInnerSpacing.x + text_size.x);
-    const ImRect bounds(pos, ImVec2(pos.x + width, pos.y + std::max(circle_box, text_size.y)));
+    // The text is drawn inside the frame padding, so a text of several lines needs it below too.
+    const float height = std::max(circle_box, text_size.y + 2.0f * style.FramePadding.y);
+    const ImRect bounds(pos, ImVec2(pos.x + width, pos.y + height));
     ImGui::ItemSize(bounds, style.FramePadding.y);
     bool clicked = false;
     if (ImGui::ItemAdd(bounds, id)) {
