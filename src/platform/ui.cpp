@@ -336,6 +336,12 @@ bool Ui::text_field(std::string& value) {
     ImGui::SetNextItemWidth(std::max(1.0f, std::min(TEXT_FIELD_WIDTH, room)));
     // The bound text's address names the field, so its cursor and focus survive frames.
     ImGui::PushID(&value);
+    // The library's Escape restores the text from before the editing began; here it only ends
+    // the editing, like Enter, so nothing the user typed is lost.
+    const ImGuiID id = ImGui::GetID("##text_field");
+    if (ImGui::GetActiveID() == id && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        ImGui::ClearActiveID();
+    }
     const bool changed = ImGui::InputText("##text_field", &value);
     ImGui::PopID();
     RecordedItem item;
