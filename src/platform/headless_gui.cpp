@@ -33,6 +33,7 @@ ImGuiKey_ to_imgui(Key key) {
         case Key::Down: return ImGuiKey_DownArrow;
         case Key::Home: return ImGuiKey_Home;
         case Key::End: return ImGuiKey_End;
+        case Key::Escape: return ImGuiKey_Escape;
     }
     return ImGuiKey_Enter;
 }

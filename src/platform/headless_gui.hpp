@@ -13,7 +13,7 @@ struct ImGuiContext;
 
 namespace vx::platform {
 
-enum class Key { Enter, Backspace, Delete, Tab, Space, Left, Right, Up, Down, Home, End };
+enum class Key { Enter, Backspace, Delete, Tab, Space, Left, Right, Up, Down, Home, End, Escape };
 
 class HeadlessGui {
 public:

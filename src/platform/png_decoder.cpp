@@ -32,6 +32,9 @@ std::optional<RgbaImage> decode_png(std::span<const unsigned char> bytes) {
     PngImage image;
     if (png_image_begin_read_from_memory(image.get(), bytes.data(), bytes.size()) == 0) return std::nullopt;
     image.get()->format = PNG_FORMAT_RGBA;
+    // Without this libpng takes 16-bit samples that state no gamma for linear light and
+    // brightens them on the way to 8 bits.
+    image.get()->flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     const std::uint32_t width = image.get()->width;
     const std::uint32_t height = image.get()->height;
     const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;

@@ -336,6 +336,12 @@ bool Ui::text_field(std::string& value) {
     ImGui::SetNextItemWidth(std::max(1.0f, std::min(TEXT_FIELD_WIDTH, room)));
     // The bound text's address names the field, so its cursor and focus survive frames.
     ImGui::PushID(&value);
+    // The library's Escape restores the text from before the editing began; here it only ends
+    // the editing, like Enter, so nothing the user typed is lost.
+    const ImGuiID id = ImGui::GetID("##text_field");
+    if (ImGui::GetActiveID() == id && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        ImGui::ClearActiveID();
+    }
     const bool changed = ImGui::InputText("##text_field", &value);
     ImGui::PopID();
     RecordedItem item;
@@ -368,7 +374,9 @@ bool Ui::radio_button(std::optional<std::size_t>& selection, std::size_t value, 
     const float circle_box = frame_height();
     const ImVec2 pos = window->DC.CursorPos;
     const float width = circle_box + (text.empty() ? 0.0f : style.ItemInnerSpacing.x + text_size.x);
-    const ImRect bounds(pos, ImVec2(pos.x + width, pos.y + std::max(circle_box, text_size.y)));
+    // The text is drawn inside the frame padding, so a text of several lines needs it below too.
+    const float height = std::max(circle_box, text_size.y + 2.0f * style.FramePadding.y);
+    const ImRect bounds(pos, ImVec2(pos.x + width, pos.y + height));
     ImGui::ItemSize(bounds, style.FramePadding.y);
     bool clicked = false;
     if (ImGui::ItemAdd(bounds, id)) {

@@ -66,6 +66,20 @@ TEST(Typing, EnterEndsEditingAndStartsNothing) {
     EXPECT_EQ(frames.app().status, "Обнаружено USB-устройств: 2.");
 }
 
+// Leaving a field with Escape must not throw away what was typed in it.
+TEST(Typing, EscapeEndsEditingAndKeepsTheText) {
+    for (const std::size_t field : {0u, 1u}) {
+        AppFrames frames({});
+        focus_field(frames, field, Key::End);
+        frames.type_text("/x");
+        frames.press_key(Key::Escape);
+        frames.type_text("y");
+        const std::string typed = field == 0 ? frames.app().server_url : frames.app().return_url;
+        EXPECT_EQ(typed, field == 0 ? "https://vendralix.example/x" : "/Dashboard/x");
+        EXPECT_FALSE(items_of(frames.frame(), ItemKind::TextField).at(field).editing);
+    }
+}
+
 TEST(Typing, FieldsStayEditableWhateverTheSignInState) {
     AppFrames frames({});
     frames.app().login_in_progress = true;

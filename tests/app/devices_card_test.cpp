@@ -108,6 +108,19 @@ TEST(DevicesCard, HugeTextsFromAKeyAreLaidOutWhole) {
     EXPECT_TRUE(has_item(frame, ItemKind::Label, "##" + huge));
 }
 
+TEST(DevicesCard, AnEntryTextWithLineBreaksGetsRoomForAllItsLines) {
+    // Body lines of 13 points inside the frame padding of 3 above and below, as a one-line entry has.
+    const std::pair<std::string, int> cases[] = {{"one", 1}, {"one\ntwo", 2}, {"one\ntwo\nthree", 3}};
+    for (const auto& [name, lines] : cases) {
+        AppFrames frames({{"KEY", name, "t", "S", "a@b.example", std::nullopt}});
+        const auto& frame = frames.frame();
+        const RecordedItem entry = items_of(frame, ItemKind::RadioButton).at(0);
+        const RecordedItem email = find_item(frame, ItemKind::Label, "a@b.example");
+        EXPECT_FLOAT_EQ(entry.rect.height, 13.0f * static_cast<float>(lines) + 2 * 3.0f) << lines;
+        EXPECT_FLOAT_EQ(email.rect.y, entry.rect.bottom() + 3.0f) << lines;
+    }
+}
+
 TEST(MainPanel, KeyboardFocusOnAnItemBelowTheWindowDoesNotScroll) {
     AppFrames frames(make_devices(12), {640.0f, 420.0f});
     frames.frame();

@@ -43,6 +43,37 @@ Bytes encode_png(std::uint32_t width, std::uint32_t height, png_uint_32 format, 
     return out;
 }
 
+// Encodes one row of 16-bit samples with libpng's low-level writer, which adds no gamma chunk,
+// as most editors' 16-bit exports arrive.
+Bytes encode_png_16(int color_type, std::vector<std::uint16_t> samples) {
+    const int channels = color_type == PNG_COLOR_TYPE_GRAY         ? 1
+                         : color_type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                         : color_type == PNG_COLOR_TYPE_RGB        ? 3
+                                                                   : 4;
+    Bytes row;
+    for (const std::uint16_t sample : samples) {
+        row.insert(row.end(), {static_cast<unsigned char>(sample >> 8), static_cast<unsigned char>(sample)});
+    }
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + size);
+        },
+        nullptr);
+    const auto width = static_cast<png_uint_32>(samples.size() / static_cast<std::size_t>(channels));
+    png_set_IHDR(png, info, width, 1, 16, color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 struct PixelCase {
     std::uint32_t x, y;
     Color color;
@@ -111,6 +142,31 @@ TEST(WindowIcon, OtherColourTypesBecomeRgba) {
     ASSERT_EQ(from_16_bit.width, 1u);
     EXPECT_EQ(pixel(from_16_bit, 0, 0), (Color{255, 0, 255, 255}));
 }
+
+struct DepthCase {
+    int color_type;
+    std::vector<std::uint16_t> samples;
+    Color shown;
+};
+
+class SixteenBitIcon : public ::testing::TestWithParam<DepthCase> {};
+
+// Samples keep their values when only the depth changes: no gamma is assumed for a file
+// that states none.
+TEST_P(SixteenBitIcon, SamplesAreScaledToEightBits) {
+    const DepthCase& c = GetParam();
+    const auto icon = window_icon_from_png(encode_png_16(c.color_type, c.samples));
+    ASSERT_EQ(icon.width, 1u);
+    ASSERT_EQ(icon.height, 1u);
+    EXPECT_EQ(pixel(icon, 0, 0), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ColourTypes, SixteenBitIcon,
+    ::testing::Values(DepthCase{PNG_COLOR_TYPE_RGB, {0x8080, 0x4040, 0xC0C0}, {128, 64, 192, 255}},
+                      DepthCase{PNG_COLOR_TYPE_RGB_ALPHA, {0x8080, 0x4040, 0xC0C0, 0x8080}, {128, 64, 192, 128}},
+                      DepthCase{PNG_COLOR_TYPE_GRAY, {0x4040}, {64, 64, 64, 255}},
+                      DepthCase{PNG_COLOR_TYPE_GRAY_ALPHA, {0x4040, 0xFFFF}, {64, 64, 64, 255}}));
 
 TEST(WindowIcon, BytesThatAreNotPngGiveTheFallback) {
     const unsigned char one_pixel[] = {1, 2, 3};
