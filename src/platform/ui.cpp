@@ -125,10 +125,6 @@ bool Ui::in_row() const {
     return !containers_.empty() && containers_.back()->kind == ItemKind::HorizontalRow;
 }
 
-float Ui::text_wrap_pos() const {
-    return in_row() ? -1.0f : right_edge() - ImGui::GetWindowPos().x;
-}
-
 // In a row, puts the next item beside the previous one and centres it on the row's height,
 // which is known from the previous frame. A height below zero (a container) keeps it on top.
 void Ui::place_item(float height) {

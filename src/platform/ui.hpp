@@ -83,7 +83,6 @@ private:
     Container& innermost();
     float right_edge() const;
     bool in_row() const;
-    float text_wrap_pos() const;
     void place_item(float height);
     void text_item(ItemKind kind, std::string_view text, float size, Color color);
     void draw_wrapped_text(const char* begin, const char* end, unsigned int color);

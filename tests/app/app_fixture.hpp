@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/master_token_client_app.hpp"
-#include "frame_inspection.hpp"
+#include "frame_query.hpp"
 #include "platform/headless_gui.hpp"
 
 namespace vx::testing {

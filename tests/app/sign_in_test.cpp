@@ -1,9 +1,6 @@
 // The sign-in button against a scripted server on 127.0.0.1 and a recording browser opener.
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -239,19 +236,11 @@ TEST_F(SignIn, AddressTheClientCannotUseIsABuilderError) {
 }
 
 TEST_F(SignIn, RefusedConnectionNamesTheNormalisedRequestUrl) {
-    // Bound but not listening: refused, and no other test can take the port meanwhile.
-    const int bound = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&address), size), 0);
-    ASSERT_EQ(::getsockname(bound, reinterpret_cast<sockaddr*>(&address), &size), 0);
-    const std::string port = std::to_string(ntohs(address.sin_port));
+    const test::RefusedPort refused;
+    const std::string port = std::to_string(refused.port());
     window(make_devices(1), "HTTP://127.0.0.1:" + port + "/");
     expect_outcome("Не удалось связаться с сервером: error sending request for url (http://127.0.0.1:" + port +
                    "/auth/device-login/request)");
-    ::close(bound);
 }
 
 struct ServerCase {

@@ -1,7 +1,7 @@
 // The toolkit layer's own promises, which the cards rely on.
 #include <gtest/gtest.h>
 
-#include "frame_inspection.hpp"
+#include "frame_query.hpp"
 #include "platform/gui_style.hpp"
 #include "platform/headless_gui.hpp"
 

@@ -308,18 +308,10 @@ TEST_F(HttpClientTest, NoUsableHeadIsASendFailureWithTheUrl) {
 }
 
 TEST_F(HttpClientTest, RefusedConnectionIsASendFailure) {
-    // Bound but not listening: refused, and no other test can take the port meanwhile.
-    int bound = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(::bind(bound, reinterpret_cast<sockaddr*>(&address), size), 0);
-    ASSERT_EQ(::getsockname(bound, reinterpret_cast<sockaddr*>(&address), &size), 0);
-    const int port = ntohs(address.sin_port);
-    auto result = post("http://127.0.0.1:" + std::to_string(port) + "/x");
-    EXPECT_EQ(failure_of(result), "error sending request for url (http://127.0.0.1:" + std::to_string(port) + "/x)");
-    ::close(bound);
+    const test::RefusedPort refused;
+    const std::string port = std::to_string(refused.port());
+    auto result = post("http://127.0.0.1:" + port + "/x");
+    EXPECT_EQ(failure_of(result), "error sending request for url (http://127.0.0.1:" + port + "/x)");
 }
 
 TEST_F(HttpClientTest, UnusableUrlIsABuilderErrorAndSendsNothing) {

@@ -84,6 +84,22 @@ TestServer::Handler answer_each(std::string reply);
 // Removes every proxy variable, so that nothing the machine sets takes a test off loopback.
 void clear_proxy_environment();
 
+// A loopback port that refuses connections: bound but not listening, so no other test can
+// take it while it is held.
+class RefusedPort {
+public:
+    RefusedPort();
+    ~RefusedPort();
+    RefusedPort(const RefusedPort&) = delete;
+    RefusedPort& operator=(const RefusedPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
 // A private CA and a server certificate for "localhost", made at run time.
 struct TestCertificates {
     std::string ca_pem;
