@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "app/device_login.hpp"
 #include "app_fixture.hpp"
@@ -347,6 +349,24 @@ TEST_F(SignIn, OpenerFailureIsShownWithItsDescription) {
     opener_failure_ = "Launcher \"xdg-open\" \"u\" failed with exit status 4 (wait status 1024)";
     expect_outcome("Ссылка для входа получена, но браузер не удалось открыть: " + *opener_failure_);
     EXPECT_EQ(opened_.size(), 1u);
+}
+
+TEST_F(SignIn, ExceptionInsideTheExchangeStillLowersTheFlag) {
+    const std::pair<const char*, UrlOpener> throwing_openers[] = {
+        {"out of memory", [](const std::string&) -> std::optional<std::string> { throw std::bad_alloc(); }},
+        {"opener's own error",
+         [](const std::string&) -> std::optional<std::string> { throw std::runtime_error("launcher"); }},
+    };
+    for (const auto& [name, opener] : throwing_openers) {
+        TestServer server(answer_each(OK_ANSWER));
+        MasterTokenClientApp& app = window(make_devices(1), server.url(""));
+        app.sign_in.open_url = opener;
+        EXPECT_ANY_THROW(request_device_login(app)) << name;
+        EXPECT_FALSE(app.login_in_progress) << name;
+        // The next click signs in as usual.
+        app.sign_in.open_url = [](const std::string&) { return std::optional<std::string>(); };
+        expect_outcome("Браузер открыт. Завершаем вход в систему.");
+    }
 }
 
 TEST_F(SignIn, RefreshAnswersRightAfterASignIn) {
