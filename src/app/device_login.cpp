@@ -22,6 +22,11 @@ constexpr std::string_view NO_LOGIN_URL = "Сервер не вернул ссы
 constexpr std::string_view BROWSER_FAILED = "Ссылка для входа получена, но браузер не удалось открыть: ";
 constexpr std::string_view BROWSER_OPENED = "Браузер открыт. Завершаем вход в систему.";
 
+struct FlagLowering {
+    bool& flag;
+    ~FlagLowering() { flag = false; }
+};
+
 std::string joined(std::string_view fixed, std::string_view inserted) {
     std::string text(fixed);
     text += inserted;
@@ -74,11 +79,13 @@ void request_device_login(MasterTokenClientApp& app) {
     }
     const UsbTokenDevice& device = app.devices[*app.selected_device];
     app.login_in_progress = true;
+    // Lowered on every way out, a throw included: a flag left up would disable the button
+    // and Refresh for the rest of the run.
+    const FlagLowering lower_at_end{app.login_in_progress};
     app.status = LOGIN_IN_PROGRESS;
     const DeviceLoginRequest message{device.master_token, device.usb_serial,
                                      std::string(trim_unicode_white_space(app.return_url))};
     app.status = exchange(message, device_login_url(app.server_url), app.sign_in);
-    app.login_in_progress = false;
 }
 
 }  // namespace vx
