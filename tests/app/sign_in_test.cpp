@@ -120,6 +120,20 @@ TEST_F(SignIn, TheSelectedKeySignsIn) {
     EXPECT_EQ(server.requests()[0].body, R"({"token":"token-2","usbSerialNumber":"SERIAL-2","returnUrl":"/Dashboard"})");
 }
 
+TEST_F(SignIn, WhileTheExchangeRunsTheFlagIsUpAndTheStatusSaysSo) {
+    TestServer server(answer_each(OK_ANSWER));
+    MasterTokenClientApp& app = window(make_devices(1), server.url(""));
+    std::optional<std::pair<bool, std::string>> seen;  // at the hand-off to the browser
+    app.sign_in.open_url = [&seen, &app](const std::string&) {
+        seen.emplace(app.login_in_progress, app.status);
+        return std::optional<std::string>();
+    };
+    expect_outcome("Браузер открыт. Завершаем вход в систему.");
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->first);
+    EXPECT_EQ(seen->second, "Выполняется запрос на вход...");
+}
+
 // --- Request URL -----------------------------------------------------------------------
 
 TEST(DeviceLoginUrl, OnlyTrailingSlashesGoBeforeThePath) {
