@@ -226,10 +226,26 @@ TEST_F(RealWindow, SignInButtonShowsTheOutcomeOfTheExchange) {
     // An emptied server address fails in the HTTP client itself: no network is involved.
     click_at(fields_[0]);
     ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 0");
-    ASSERT_EQ(tool({"xdotool", "key", "--window", window_, "ctrl+a", "BackSpace"}).wait_status, 0);
-    ASSERT_EQ(program_->wait_for_line("field 0", soon()), "field 0 ");
+    // Plain keys only: a synthetic Ctrl sent to one window is not reliably seen on a loaded machine.
+    std::vector<std::string> keys = {"xdotool", "key", "--window", window_, "End"};
+    keys.insert(keys.end(), std::string_view("https://vendralix.example").size(), "BackSpace");
+    ASSERT_EQ(tool(keys).wait_status, 0);
+    std::optional<std::string> field;
+    do field = program_->wait_for_line("field 0", soon());
+    while (field && *field != "field 0 ");
+    ASSERT_EQ(field, "field 0 ");
     click_at(button("Войти с USB-ключом"));
     EXPECT_EQ(program_->wait_for_line("status", soon()), "status Не удалось связаться с сервером: builder error");
+}
+
+TEST_F(RealWindow, ShortcutWithCtrlInOneBatchKeepsItsModifier) {
+    ASSERT_EQ(fields_.size(), 2u);
+    click_at(fields_[0]);
+    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 0");
+    // Through the server's own keyboard (no --window), so Ctrl is really down while "a" is; with no
+    // delay the whole chord and the BackSpace reach the program in one batch.
+    ASSERT_EQ(tool({"xdotool", "key", "--delay", "0", "ctrl+a", "BackSpace"}).wait_status, 0);
+    EXPECT_EQ(program_->wait_for_line("field 0", soon()), "field 0 ");
 }
 
 TEST_F(RealWindow, KeyPressAndReleaseInOneBatchStillCounts) {
