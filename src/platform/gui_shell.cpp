@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/display_scale.hpp"
+#include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
 
 namespace vx::platform {
@@ -218,17 +219,7 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
                 }
                 changed_this_frame.push_back(*control);
             }
-            ImGui_ImplSDL2_ProcessEvent(&next);
-            // The backend reads the modifiers from SDL's current state, which already holds every
-            // event fetched so far; a held-back "a" of ctrl+a would then arrive without its Ctrl.
-            // The event's own modifiers are the ones that were down when it happened.
-            if (next.type == SDL_KEYDOWN || next.type == SDL_KEYUP) {
-                const Uint16 mod = next.key.keysym.mod;
-                io.KeyShift = (mod & KMOD_SHIFT) != 0;
-                io.KeyCtrl = (mod & KMOD_CTRL) != 0;
-                io.KeyAlt = (mod & KMOD_ALT) != 0;
-                io.KeySuper = (mod & KMOD_GUI) != 0;
-            }
+            feed_toolkit_event(next);
             pending.pop_front();
             input = true;
         }

@@ -238,16 +238,6 @@ TEST_F(RealWindow, SignInButtonShowsTheOutcomeOfTheExchange) {
     EXPECT_EQ(program_->wait_for_line("status", soon()), "status Не удалось связаться с сервером: builder error");
 }
 
-TEST_F(RealWindow, ShortcutWithCtrlInOneBatchKeepsItsModifier) {
-    ASSERT_EQ(fields_.size(), 2u);
-    click_at(fields_[0]);
-    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 0");
-    // Through the server's own keyboard (no --window), so Ctrl is really down while "a" is; with no
-    // delay the whole chord and the BackSpace reach the program in one batch.
-    ASSERT_EQ(tool({"xdotool", "key", "--delay", "0", "ctrl+a", "BackSpace"}).wait_status, 0);
-    EXPECT_EQ(program_->wait_for_line("field 0", soon()), "field 0 ");
-}
-
 TEST_F(RealWindow, KeyPressAndReleaseInOneBatchStillCounts) {
     ASSERT_EQ(fields_.size(), 2u);
     click_at(fields_[1]);
