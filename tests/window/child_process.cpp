@@ -69,17 +69,7 @@ std::optional<std::string> Child::read_line(Clock::time_point deadline) {
             out_buffer_.erase(0, end + 1);
             return line;
         }
-        if (out_ < 0) return std::nullopt;
-        pollfd p{out_, POLLIN, 0};
-        if (poll(&p, 1, remaining_ms(deadline)) <= 0) return std::nullopt;
-        char buffer[4096];
-        const ssize_t n = read(out_, buffer, sizeof buffer);
-        if (n <= 0) {
-            close(out_);
-            out_ = -1;
-            continue;
-        }
-        out_buffer_.append(buffer, static_cast<std::size_t>(n));
+        if (out_ < 0 || !read_some(out_, out_buffer_, deadline)) return std::nullopt;
     }
 }
 
@@ -104,18 +94,22 @@ std::optional<int> Child::wait(Clock::time_point deadline) {
     }
 }
 
-void Child::drain(int& fd, std::string& into, Clock::time_point deadline) {
-    while (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, remaining_ms(deadline)) <= 0) return;
-        char buffer[65536];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) {
-            close(fd);
-            fd = -1;
-            return;
-        }
+bool Child::read_some(int& fd, std::string& into, Clock::time_point deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, remaining_ms(deadline)) <= 0) return false;
+    char buffer[65536];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+        close(fd);
+        fd = -1;
+    } else {
         into.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void Child::drain(int& fd, std::string& into, Clock::time_point deadline) {
+    while (fd >= 0 && read_some(fd, into, deadline)) {
     }
 }
 

@@ -31,6 +31,8 @@ public:
     std::string standard_error();
 
 private:
+    // One poll and one read: false when the deadline passed first; at end of file closes `fd`.
+    static bool read_some(int& fd, std::string& into, Clock::time_point deadline);
     void drain(int& fd, std::string& into, Clock::time_point deadline);
 
     pid_t pid_ = -1;
