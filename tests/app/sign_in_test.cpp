@@ -251,6 +251,25 @@ TEST_F(SignIn, AddressTheClientCannotUseIsABuilderError) {
     EXPECT_TRUE(opened_.empty());
 }
 
+// What follows a NUL in the host must not fall away and leave the loopback address in front.
+TEST_F(SignIn, HostWithAForbiddenCodePointIsABuilderErrorAndSendsNothing) {
+    using namespace std::string_literals;
+    TestServer server(answer_each(OK_ANSWER));
+    const std::string port = std::to_string(server.port());
+    const std::string cases[] = {
+        "http://127.0.0.1%00.bank.example:" + port,
+        "http://127.0.0.1%00.\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80:" + port + "/",
+        "http://127.0.0.1\0.\xd0\xbf:"s + port,
+        "http://[::ffff:127.0.0.1\0x]:"s + port,
+    };
+    for (const std::string& server_url : cases) {
+        window(make_devices(1), server_url);
+        expect_outcome("Не удалось связаться с сервером: builder error");
+    }
+    EXPECT_EQ(server.connections(), 0u);
+    EXPECT_TRUE(opened_.empty());
+}
+
 TEST_F(SignIn, RefusedConnectionNamesTheNormalisedRequestUrl) {
     const test::RefusedPort refused;
     const std::string port = std::to_string(refused.port());

@@ -332,6 +332,62 @@ TEST_F(HttpClientTest, UnusableUrlIsABuilderErrorAndSendsNothing) {
     }
 }
 
+// A host is never cut short: whatever follows a NUL or another forbidden code point would
+// otherwise be dropped, and the request would go to the host in front of it.
+TEST_F(HttpClientTest, HostWithAForbiddenCodePointIsABuilderErrorAndReachesNoServer) {
+    using namespace std::string_literals;
+    TestServer server(answer_each(answer(200, "OK", "reached")));
+    const std::string port = std::to_string(server.port());
+    const std::string cases[] = {
+        // Percent-encoded, in an ASCII and in an international domain.
+        "http://127.0.0.1%00.bank.example:" + port + "/x",
+        "http://127.0.0.1%00.\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80:" + port + "/x",
+        "http://localhost%00.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%09.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%0A.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%20.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%2F.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%3A.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%40.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%25.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%01.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%7F.\xd0\xbf:" + port + "/x",
+        // Raw.
+        "http://127.0.0.1\0.bank.example:"s + port + "/x",
+        "http://127.0.0.1\0.\xd0\xbf:"s + port + "/x",
+        "http://127.0.0.1\x01.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1 .\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1<.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1^.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1|.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1\x7f.\xd0\xbf:" + port + "/x",
+        // IPv6 literals: an IPv4-mapped one would reach the server.
+        "http://[::ffff:127.0.0.1\0x]:"s + port + "/x",
+        "http://[::1\0x]:"s + port + "/x",
+        "http://[::ffff:127.0.0.1%00]:" + port + "/x",
+        "http://[::ffff:127.0.0.1 ]:" + port + "/x",
+    };
+    for (const std::string& url : cases) {
+        auto result = post(url);
+        auto* failure = std::get_if<HttpFailure>(&result);
+        if (!failure) {
+            ADD_FAILURE() << "sent: " << testing::PrintToString(url);
+            continue;
+        }
+        EXPECT_EQ(failure->kind, HttpFailureKind::Builder) << testing::PrintToString(url);
+        EXPECT_EQ(failure->description, "builder error") << testing::PrintToString(url);
+    }
+    EXPECT_EQ(server.connections(), 0u);
+}
+
+TEST_F(HttpClientTest, TabsAndLineBreaksAnywhereInTheAddressAreDropped) {
+    TestServer server(answer_each(answer(200, "OK", "reached")));
+    auto result = post("http://127.0.\t0.\n1\r:" + std::to_string(server.port()) + "/\tx");
+    EXPECT_EQ(body_of(result), "reached");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].request_line, "POST /x HTTP/1.1");
+}
+
 // --- the body ---
 
 TEST_F(HttpClientTest, BodyThatBreaksOffIsADecodingFailureWithoutUrl) {
