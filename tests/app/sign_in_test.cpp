@@ -278,6 +278,21 @@ TEST_F(SignIn, RefusedConnectionNamesTheNormalisedRequestUrl) {
                    "/auth/device-login/request)");
 }
 
+// The master token in the body is never re-sent in clear text by a redirect.
+TEST_F(SignIn, RedirectFromHttpsToPlainHttpThatKeepsTheBodyIsRefused) {
+    TestServer plain(answer_each(OK_ANSWER));
+    TestServer secure(answer_each(answer(307, "Temporary Redirect", "", "Location: " + plain.url("/") + "\r\n")),
+                      test::TestCertificates::get().server_context);
+    MasterTokenClientApp& app = window(make_devices(1), secure.url("/", "https", "localhost"));
+    const std::string& ca = test::TestCertificates::get().ca_pem;
+    app.sign_in.http.trusted_roots = {reinterpret_cast<const unsigned char*>(ca.data()), ca.size()};
+    expect_outcome("Не удалось связаться с сервером: error following redirect for url (" +
+                   secure.url("/auth/device-login/request", "https", "localhost") + ")");
+    EXPECT_EQ(secure.requests().size(), 1u);
+    EXPECT_EQ(plain.connections(), 0u);
+    EXPECT_TRUE(opened_.empty());
+}
+
 struct ServerCase {
     const char* name;
     TestServer::Handler handler;

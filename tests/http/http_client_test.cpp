@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "test_server.hpp"
@@ -492,6 +493,78 @@ TEST_F(HttpsTest, WrongHostNameIsRefused) {
     TestServer server(answer_each(answer(200, "OK", "secure")), test::TestCertificates::get().server_context);
     const std::string url = server.url("/x", "https", "127.0.0.1");  // the certificate names localhost only
     EXPECT_EQ(failure_of(post(url, "{}", trusting_test_ca())), "error sending request for url (" + url + ")");
+}
+
+// Answers each path listed with a redirect (code, target) and any other path with 200.
+TestServer::Handler redirects(std::map<std::string, std::pair<int, std::string>> hops) {
+    return [hops = std::move(hops)](Connection& c) {
+        while (auto request = c.read_request()) {
+            std::string path = request->request_line.substr(request->request_line.find(' ') + 1);
+            path = path.substr(0, path.find(' '));
+            auto hop = hops.find(path);
+            c.write(hop == hops.end() ? answer(200, "OK", "arrived")
+                                      : answer(hop->second.first, "Redirect", "", "Location: " + hop->second.second + "\r\n"));
+        }
+    };
+}
+
+const std::string SECRET_BODY = R"({"token":"master-secret"})";
+
+TEST_F(HttpsTest, BodyIsNeverRedirectedFromHttpsToPlainHttp) {
+    TestServer plain(redirects({}));
+    for (int code : {307, 308}) {
+        TestServer secure(redirects({{"/x", {code, plain.url("/leak")}}}), test::TestCertificates::get().server_context);
+        const std::string url = secure.url("/x", "https", "localhost");
+        EXPECT_EQ(failure_of(post(url, SECRET_BODY, trusting_test_ca())),
+                  "error following redirect for url (" + url + ")") << code;
+    }
+    EXPECT_EQ(plain.connections(), 0u);
+}
+
+struct RedirectCase {
+    const char* name;
+    int code;
+    bool from_secure;
+    bool to_secure;
+    bool body_kept;
+};
+
+TEST_F(HttpsTest, RedirectsThatPutNoBodyInClearTextAreFollowed) {
+    const RedirectCase cases[] = {
+        {"301 to http", 301, true, false, false},
+        {"302 to http", 302, true, false, false},
+        {"303 to http", 303, true, false, false},
+        {"307 to another https server", 307, true, true, true},
+        {"308 to another https server", 308, true, true, true},
+        {"307 from http to https", 307, false, true, true},
+        {"308 from http to http", 308, false, false, true},
+    };
+    SSL_CTX* tls = test::TestCertificates::get().server_context;
+    for (const RedirectCase& c : cases) {
+        TestServer target(redirects({}), c.to_secure ? tls : nullptr);
+        const std::string target_url = c.to_secure ? target.url("/end", "https", "localhost") : target.url("/end");
+        TestServer first(redirects({{"/x", {c.code, target_url}}}), c.from_secure ? tls : nullptr);
+        auto result = post(first.url("/x", c.from_secure ? "https" : "http", "localhost"), SECRET_BODY,
+                           trusting_test_ca());
+        EXPECT_EQ(body_of(result), "arrived") << c.name;
+        const auto requests = target.requests();
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(requests[0].request_line, c.body_kept ? "POST /end HTTP/1.1" : "GET /end HTTP/1.1") << c.name;
+        EXPECT_EQ(requests[0].body, c.body_kept ? SECRET_BODY : "") << c.name;
+    }
+}
+
+// Once a 303 has turned the POST into a GET there is no body left to protect.
+TEST_F(HttpsTest, TemporaryRedirectToHttpIsFollowedOnceTheBodyIsGone) {
+    TestServer plain(redirects({}));
+    TestServer secure(redirects({{"/x", {303, "/get"}}, {"/get", {307, plain.url("/end")}}}),
+                      test::TestCertificates::get().server_context);
+    auto result = post(secure.url("/x", "https", "localhost"), SECRET_BODY, trusting_test_ca());
+    EXPECT_EQ(body_of(result), "arrived");
+    const auto requests = plain.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].request_line, "GET /end HTTP/1.1");
+    EXPECT_EQ(requests[0].body, "");
 }
 
 // --- proxies ---
