@@ -19,6 +19,7 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     curl_slist* get_headers = nullptr;  // after a redirect that turns the POST into a GET
+    curl_slist* proxy_headers = nullptr;
     std::string request_body;
     std::chrono::milliseconds body_time_limit{};
 
@@ -40,6 +41,7 @@ struct Transfer {
         if (multi) curl_multi_cleanup(multi);
         curl_slist_free_all(headers);
         curl_slist_free_all(get_headers);
+        curl_slist_free_all(proxy_headers);
     }
 };
 
@@ -164,6 +166,8 @@ bool configure(Transfer& t, const RequestUrl& url, const HttpClientSettings& set
         return false;
     // curl adds its own Content-Type to a POST and an Expect to large ones: suppress both.
     if (!(has_type || append_line(t.headers, "Content-Type:")) || !append_line(t.headers, "Expect:")) return false;
+    // Nor its Proxy-Connection, on a request through a proxy and on a tunnel's CONNECT.
+    if (!append_line(t.proxy_headers, "Proxy-Connection:")) return false;
 
     std::string target = url.href.substr(0, url.href.find('#'));
     std::span<const unsigned char> roots =
@@ -175,7 +179,8 @@ bool configure(Transfer& t, const RequestUrl& url, const HttpClientSettings& set
            set(e, CURLOPT_FOLLOWLOCATION, 0L) && use_proxy_for(e, target) &&
            set(e, CURLOPT_POST, 1L) && set(e, CURLOPT_POSTFIELDS, t.request_body.c_str()) &&
            set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request_body.size())) &&
-           set(e, CURLOPT_HTTPHEADER, t.headers) &&
+           set(e, CURLOPT_HTTPHEADER, t.headers) && set(e, CURLOPT_PROXYHEADER, t.proxy_headers) &&
+           set(e, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE) &&
            // Only the built-in roots count: the system store is never consulted.
            set(e, CURLOPT_CAINFO, static_cast<char*>(nullptr)) &&
            set(e, CURLOPT_CAPATH, static_cast<char*>(nullptr)) &&

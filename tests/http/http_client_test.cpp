@@ -68,20 +68,34 @@ std::string body_of(std::variant<HttpResponse, HttpFailure>& result) {
 
 // --- what goes on the wire ---
 
+// Directly, and through a proxy named by each of its variables, which gets the same request
+// in absolute form: nothing of libcurl's own is added for the proxy either.
 TEST_F(HttpClientTest, SendsExactlyTheHeadersAndTheBodyBytes) {
-    TestServer server(answer_each(answer(200, "OK", "done")));
     const std::string small = R"({"token":"t\"\\","usbSerialNumber":"AB-1","returnUrl":"/é"})";
     const std::string large(3 * 1024 * 1024 / 2, 'x');  // big enough for curl to want Expect
-    for (const std::string& body : {small, large, std::string()}) {
-        auto result = post(server.url("/auth/device-login/request"), body);
-        EXPECT_EQ(body_of(result), "done");
-        const test::ReceivedRequest request = server.requests().back();
-        EXPECT_EQ(request.request_line, "POST /auth/device-login/request HTTP/1.1");
-        EXPECT_THAT(request.headers,
-                    UnorderedElementsAre(Pair("Host", "127.0.0.1:" + std::to_string(server.port())), Pair("Accept", "*/*"),
-                                Pair("Content-Type", "application/json"),
-                                Pair("Content-Length", std::to_string(body.size()))));
-        EXPECT_TRUE(request.body == body) << "body of " << body.size() << " bytes differs";
+    for (const std::string proxy_variable : {"", "HTTP_PROXY", "http_proxy", "ALL_PROXY"}) {
+        TestServer server(answer_each(answer(200, "OK", "done")));
+        std::string host = "127.0.0.1:" + std::to_string(server.port());
+        if (!proxy_variable.empty()) {
+            setenv(proxy_variable.c_str(), ("http://" + host).c_str(), 1);
+            host = "127.0.0.2:9";  // never reached: only the proxy is
+        }
+        const std::string url = "http://" + host + "/auth/device-login/request";
+        for (const std::string& body : {small, large, std::string()}) {
+            auto result = post(url, body);
+            EXPECT_EQ(body_of(result), "done") << proxy_variable;
+            ASSERT_FALSE(server.requests().empty()) << proxy_variable;
+            const test::ReceivedRequest request = server.requests().back();
+            EXPECT_EQ(request.request_line,
+                      "POST " + (proxy_variable.empty() ? "/auth/device-login/request" : url) + " HTTP/1.1");
+            EXPECT_THAT(request.headers,
+                        UnorderedElementsAre(Pair("Host", host), Pair("Accept", "*/*"),
+                                             Pair("Content-Type", "application/json"),
+                                             Pair("Content-Length", std::to_string(body.size()))))
+                << proxy_variable;
+            EXPECT_TRUE(request.body == body) << "body of " << body.size() << " bytes differs";
+        }
+        if (!proxy_variable.empty()) unsetenv(proxy_variable.c_str());
     }
 }
 
@@ -636,6 +650,8 @@ TEST_F(HttpsTest, HttpsProxyTunnelsAndItsReplyIsNotTheAnswer) {
         EXPECT_EQ(response->status_code(), 401) << variable;
         ASSERT_EQ(proxy.requests().size(), 1u);
         EXPECT_EQ(proxy.requests()[0].request_line, ("CONNECT localhost:" + std::to_string(server.port()) + " HTTP/1.1"));
+        EXPECT_THAT(proxy.requests()[0].headers,
+                    UnorderedElementsAre(Pair("Host", "localhost:" + std::to_string(server.port()))));
     }
 }
 
