@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"http://[::1.2.3.256]/", K::NotAbsolute, "", ""},
         UrlCase{"http://[::1%25eth0]/", K::NotAbsolute, "", ""},
         UrlCase{"http://[::1\0x]/"sv, K::NotAbsolute, "", ""},
+        // IDNA maps a full-width solidus onto "/": refused after the mapping too.
+        UrlCase{"http://a\xef\xbc\x8f" "b.\xd0\xbf/", K::NotAbsolute, "", ""},
         UrlCase{"http://[::1]\0/"sv, K::NotAbsolute, "", ""},
         // Credentials are kept for sending and never shown.
         UrlCase{"https://User:p%40ss w@Host/x", K::Http, "https://User:p%40ss%20w@host/x",
