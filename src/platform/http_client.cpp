@@ -19,6 +19,7 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     curl_slist* get_headers = nullptr;  // after a redirect that turns the POST into a GET
+    curl_slist* proxy_headers = nullptr;
     std::string request_body;
     std::chrono::milliseconds body_time_limit{};
 
@@ -27,7 +28,8 @@ struct Transfer {
     bool location_seen = false;   // in the head being received
     bool follow_pending = false;  // the head just received is a redirect to follow
     long redirect_code = 0;
-    bool posting = true;
+    bool posting = true;  // the body still goes with the request
+    bool secure = false;  // the request's current URL is https
     bool done = false;
     CURLcode result = CURLE_OK;
     int status_code = 0;
@@ -39,6 +41,7 @@ struct Transfer {
         if (multi) curl_multi_cleanup(multi);
         curl_slist_free_all(headers);
         curl_slist_free_all(get_headers);
+        curl_slist_free_all(proxy_headers);
     }
 };
 
@@ -163,6 +166,8 @@ bool configure(Transfer& t, const RequestUrl& url, const HttpClientSettings& set
         return false;
     // curl adds its own Content-Type to a POST and an Expect to large ones: suppress both.
     if (!(has_type || append_line(t.headers, "Content-Type:")) || !append_line(t.headers, "Expect:")) return false;
+    // Nor its Proxy-Connection, on a request through a proxy and on a tunnel's CONNECT.
+    if (!append_line(t.proxy_headers, "Proxy-Connection:")) return false;
 
     std::string target = url.href.substr(0, url.href.find('#'));
     std::span<const unsigned char> roots =
@@ -174,7 +179,8 @@ bool configure(Transfer& t, const RequestUrl& url, const HttpClientSettings& set
            set(e, CURLOPT_FOLLOWLOCATION, 0L) && use_proxy_for(e, target) &&
            set(e, CURLOPT_POST, 1L) && set(e, CURLOPT_POSTFIELDS, t.request_body.c_str()) &&
            set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.request_body.size())) &&
-           set(e, CURLOPT_HTTPHEADER, t.headers) &&
+           set(e, CURLOPT_HTTPHEADER, t.headers) && set(e, CURLOPT_PROXYHEADER, t.proxy_headers) &&
+           set(e, CURLOPT_HEADEROPT, CURLHEADER_SEPARATE) &&
            // Only the built-in roots count: the system store is never consulted.
            set(e, CURLOPT_CAINFO, static_cast<char*>(nullptr)) &&
            set(e, CURLOPT_CAPATH, static_cast<char*>(nullptr)) &&
@@ -190,7 +196,7 @@ bool configure(Transfer& t, const RequestUrl& url, const HttpClientSettings& set
 }
 
 // Points the transfer at the target of the redirect just received. False when there is
-// none or it is not http/https.
+// none, it is not http/https, or it would carry the body from https into clear text.
 bool restart_at_redirect(Transfer& t) {
     char* next = nullptr;
     if (curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) return false;
@@ -198,8 +204,10 @@ bool restart_at_redirect(Transfer& t) {
     std::string scheme = target.substr(0, target.find(':'));
     for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
     if (scheme != "http" && scheme != "https") return false;
-    curl_multi_remove_handle(t.multi, t.easy);
     bool to_get = t.posting && (t.redirect_code == 301 || t.redirect_code == 302 || t.redirect_code == 303);
+    if (t.posting && !to_get && t.secure && scheme == "http") return false;
+    curl_multi_remove_handle(t.multi, t.easy);
+    t.secure = scheme == "https";
     if (to_get) t.posting = false;
     if (!set(t.easy, CURLOPT_URL, target.c_str()) || !use_proxy_for(t.easy, target) ||
         (to_get && !(set(t.easy, CURLOPT_HTTPGET, 1L) && set(t.easy, CURLOPT_HTTPHEADER, t.get_headers))))
@@ -270,6 +278,7 @@ std::variant<HttpResponse, HttpFailure> HttpClient::send(HttpRequest request) co
     auto t = std::make_unique<Transfer>();
     t->request_body = std::move(request.body_);
     t->body_time_limit = settings_.body_time_limit;
+    t->secure = url.href.starts_with("https:");
     t->multi = curl_multi_init();
     t->easy = curl_easy_init();
     if (!t->multi || !t->easy || !configure(*t, url, settings_, request.headers_) ||

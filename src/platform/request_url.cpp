@@ -1,6 +1,5 @@
 #include "platform/request_url.hpp"
 
-#include <arpa/inet.h>
 #include <idn2.h>
 
 #include <array>
@@ -154,13 +153,75 @@ std::optional<std::string> parse_ipv4(Bytes host) {
     return out;
 }
 
+// The pieces of an IPv6 address in the text between the brackets, or nothing. Parsed here
+// on the bytes themselves: inet_pton would stop at a NUL and take "::1\0x" for "::1".
+std::optional<std::array<unsigned, 8>> parse_ipv6_pieces(Bytes text) {
+    std::array<unsigned, 8> pieces{};
+    std::size_t at = 0, piece = 0;
+    std::optional<std::size_t> compress;
+    auto peek = [&](std::size_t ahead = 0) { return at + ahead < text.size() ? text[at + ahead] : '\0'; };
+    auto ended = [&] { return at >= text.size(); };
+    if (peek() == ':') {
+        if (peek(1) != ':') return std::nullopt;
+        at += 2;
+        compress = ++piece;
+    }
+    while (!ended()) {
+        if (piece == 8) return std::nullopt;
+        if (peek() == ':') {
+            if (compress) return std::nullopt;
+            ++at;
+            compress = ++piece;
+            continue;
+        }
+        unsigned value = 0;
+        std::size_t length = 0;
+        for (; length < 4 && !ended() && is_hex(peek()); ++at, ++length) value = value * 16 + hex_value(peek());
+        if (!ended() && peek() == '.') {
+            // An IPv4 address in the last two pieces: four decimal parts, no leading zeros.
+            if (length == 0 || piece > 6) return std::nullopt;
+            at -= length;
+            int parts = 0;
+            while (!ended()) {
+                if (parts > 0) {
+                    if (peek() != '.' || parts == 4) return std::nullopt;
+                    ++at;
+                }
+                if (ended() || !is_digit(peek())) return std::nullopt;
+                std::optional<unsigned> part;
+                while (!ended() && is_digit(peek())) {
+                    if (part == 0u) return std::nullopt;
+                    part = (part ? *part * 10 : 0) + (peek() - '0');
+                    if (*part > 255) return std::nullopt;
+                    ++at;
+                }
+                pieces[piece] = pieces[piece] * 0x100 + *part;
+                if (++parts == 2 || parts == 4) ++piece;
+            }
+            if (parts != 4) return std::nullopt;
+            break;
+        }
+        if (!ended() && peek() == ':') {
+            if (++at == text.size()) return std::nullopt;
+        } else if (!ended()) {
+            return std::nullopt;
+        }
+        pieces[piece++] = value;
+    }
+    if (compress) {
+        for (std::size_t swaps = piece - *compress, last = 7; last != 0 && swaps > 0; --last, --swaps)
+            std::swap(pieces[last], pieces[*compress + swaps - 1]);
+    } else if (piece != 8) {
+        return std::nullopt;
+    }
+    return pieces;
+}
+
 // Lower-case hex groups with the first longest run of two or more zero groups as "::".
 std::optional<std::string> parse_ipv6(Bytes inner) {
-    std::string text(inner);
-    std::array<unsigned char, 16> bytes{};
-    if (inet_pton(AF_INET6, text.c_str(), bytes.data()) != 1) return std::nullopt;
-    std::array<unsigned, 8> groups{};
-    for (int i = 0; i < 8; ++i) groups[i] = bytes[2 * i] << 8 | bytes[2 * i + 1];
+    auto parsed = parse_ipv6_pieces(inner);
+    if (!parsed) return std::nullopt;
+    const std::array<unsigned, 8>& groups = *parsed;
     int best = -1, best_len = 1;
     for (int i = 0; i < 8;) {
         int j = i;
@@ -195,30 +256,50 @@ bool is_forbidden_domain_byte(unsigned char c) {
     }
 }
 
+bool has_forbidden_domain_byte(Bytes domain) {
+    for (unsigned char c : domain)
+        if (is_forbidden_domain_byte(c)) return true;
+    return false;
+}
+
+// IDNA, independent of the locale; the text goes over as code points with their count.
+std::optional<std::string> idna_to_ascii(Bytes domain) {
+    std::vector<std::uint32_t> code_points;
+    for (std::size_t pos = 0; pos < domain.size();) {
+        auto code_point = vx::decode_utf8(domain, pos);
+        if (!code_point) return std::nullopt;
+        code_points.push_back(*code_point);
+    }
+    char* converted = nullptr;
+    if (idn2_to_ascii_4i2(code_points.data(), code_points.size(), &converted, IDN2_NONTRANSITIONAL) != IDN2_OK)
+        return std::nullopt;
+    std::string ascii(converted);
+    idn2_free(converted);
+    return ascii;
+}
+
 // Host of a special URL: IPv6 literal, IPv4 in any of its numeric forms, or a domain
-// taken to its ASCII form (IDNA, independent of the locale).
+// taken to its ASCII form.
 std::optional<std::string> parse_host(Bytes input) {
     if (!input.empty() && input.front() == '[') {
         if (input.size() < 2 || input.back() != ']') return std::nullopt;
         return parse_ipv6(input.substr(1, input.size() - 2));
     }
     std::string domain = percent_decode(input);
-    if (!vx::is_valid_utf8(domain)) return std::nullopt;
+    // Refused before IDNA and address parsing see it: nothing may end or split the host.
+    if (domain.empty() || has_forbidden_domain_byte(domain) || !vx::is_valid_utf8(domain)) return std::nullopt;
     std::string ascii;
     bool non_ascii = false;
     for (unsigned char c : domain) non_ascii = non_ascii || c >= 0x80;
     if (non_ascii) {
-        char* converted = nullptr;
-        if (idn2_to_ascii_8z(domain.c_str(), &converted, IDN2_NONTRANSITIONAL) != IDN2_OK)
-            return std::nullopt;
-        ascii = converted;
-        idn2_free(converted);
+        auto converted = idna_to_ascii(domain);
+        if (!converted) return std::nullopt;
+        ascii = std::move(*converted);
     } else {
         for (char c : domain) ascii += lower(c);
     }
-    if (ascii.empty()) return std::nullopt;
-    for (unsigned char c : ascii)
-        if (is_forbidden_domain_byte(c)) return std::nullopt;
+    // IDNA maps some characters onto forbidden ones (a full-width solidus onto "/").
+    if (ascii.empty() || has_forbidden_domain_byte(ascii)) return std::nullopt;
     if (ends_in_number(ascii)) return parse_ipv4(ascii);
     return ascii;
 }

@@ -251,12 +251,46 @@ TEST_F(SignIn, AddressTheClientCannotUseIsABuilderError) {
     EXPECT_TRUE(opened_.empty());
 }
 
+// What follows a NUL in the host must not fall away and leave the loopback address in front.
+TEST_F(SignIn, HostWithAForbiddenCodePointIsABuilderErrorAndSendsNothing) {
+    using namespace std::string_literals;
+    TestServer server(answer_each(OK_ANSWER));
+    const std::string port = std::to_string(server.port());
+    const std::string cases[] = {
+        "http://127.0.0.1%00.bank.example:" + port,
+        "http://127.0.0.1%00.\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80:" + port + "/",
+        "http://127.0.0.1\0.\xd0\xbf:"s + port,
+        "http://[::ffff:127.0.0.1\0x]:"s + port,
+    };
+    for (const std::string& server_url : cases) {
+        window(make_devices(1), server_url);
+        expect_outcome("Не удалось связаться с сервером: builder error");
+    }
+    EXPECT_EQ(server.connections(), 0u);
+    EXPECT_TRUE(opened_.empty());
+}
+
 TEST_F(SignIn, RefusedConnectionNamesTheNormalisedRequestUrl) {
     const test::RefusedPort refused;
     const std::string port = std::to_string(refused.port());
     window(make_devices(1), "HTTP://127.0.0.1:" + port + "/");
     expect_outcome("Не удалось связаться с сервером: error sending request for url (http://127.0.0.1:" + port +
                    "/auth/device-login/request)");
+}
+
+// The master token in the body is never re-sent in clear text by a redirect.
+TEST_F(SignIn, RedirectFromHttpsToPlainHttpThatKeepsTheBodyIsRefused) {
+    TestServer plain(answer_each(OK_ANSWER));
+    TestServer secure(answer_each(answer(307, "Temporary Redirect", "", "Location: " + plain.url("/") + "\r\n")),
+                      test::TestCertificates::get().server_context);
+    MasterTokenClientApp& app = window(make_devices(1), secure.url("/", "https", "localhost"));
+    const std::string& ca = test::TestCertificates::get().ca_pem;
+    app.sign_in.http.trusted_roots = {reinterpret_cast<const unsigned char*>(ca.data()), ca.size()};
+    expect_outcome("Не удалось связаться с сервером: error following redirect for url (" +
+                   secure.url("/auth/device-login/request", "https", "localhost") + ")");
+    EXPECT_EQ(secure.requests().size(), 1u);
+    EXPECT_EQ(plain.connections(), 0u);
+    EXPECT_TRUE(opened_.empty());
 }
 
 struct ServerCase {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "test_server.hpp"
@@ -67,20 +68,34 @@ std::string body_of(std::variant<HttpResponse, HttpFailure>& result) {
 
 // --- what goes on the wire ---
 
+// Directly, and through a proxy named by each of its variables, which gets the same request
+// in absolute form: nothing of libcurl's own is added for the proxy either.
 TEST_F(HttpClientTest, SendsExactlyTheHeadersAndTheBodyBytes) {
-    TestServer server(answer_each(answer(200, "OK", "done")));
     const std::string small = R"({"token":"t\"\\","usbSerialNumber":"AB-1","returnUrl":"/é"})";
     const std::string large(3 * 1024 * 1024 / 2, 'x');  // big enough for curl to want Expect
-    for (const std::string& body : {small, large, std::string()}) {
-        auto result = post(server.url("/auth/device-login/request"), body);
-        EXPECT_EQ(body_of(result), "done");
-        const test::ReceivedRequest request = server.requests().back();
-        EXPECT_EQ(request.request_line, "POST /auth/device-login/request HTTP/1.1");
-        EXPECT_THAT(request.headers,
-                    UnorderedElementsAre(Pair("Host", "127.0.0.1:" + std::to_string(server.port())), Pair("Accept", "*/*"),
-                                Pair("Content-Type", "application/json"),
-                                Pair("Content-Length", std::to_string(body.size()))));
-        EXPECT_TRUE(request.body == body) << "body of " << body.size() << " bytes differs";
+    for (const std::string proxy_variable : {"", "HTTP_PROXY", "http_proxy", "ALL_PROXY"}) {
+        TestServer server(answer_each(answer(200, "OK", "done")));
+        std::string host = "127.0.0.1:" + std::to_string(server.port());
+        if (!proxy_variable.empty()) {
+            setenv(proxy_variable.c_str(), ("http://" + host).c_str(), 1);
+            host = "127.0.0.2:9";  // never reached: only the proxy is
+        }
+        const std::string url = "http://" + host + "/auth/device-login/request";
+        for (const std::string& body : {small, large, std::string()}) {
+            auto result = post(url, body);
+            EXPECT_EQ(body_of(result), "done") << proxy_variable;
+            ASSERT_FALSE(server.requests().empty()) << proxy_variable;
+            const test::ReceivedRequest request = server.requests().back();
+            EXPECT_EQ(request.request_line,
+                      "POST " + (proxy_variable.empty() ? "/auth/device-login/request" : url) + " HTTP/1.1");
+            EXPECT_THAT(request.headers,
+                        UnorderedElementsAre(Pair("Host", host), Pair("Accept", "*/*"),
+                                             Pair("Content-Type", "application/json"),
+                                             Pair("Content-Length", std::to_string(body.size()))))
+                << proxy_variable;
+            EXPECT_TRUE(request.body == body) << "body of " << body.size() << " bytes differs";
+        }
+        if (!proxy_variable.empty()) unsetenv(proxy_variable.c_str());
     }
 }
 
@@ -332,6 +347,62 @@ TEST_F(HttpClientTest, UnusableUrlIsABuilderErrorAndSendsNothing) {
     }
 }
 
+// A host is never cut short: whatever follows a NUL or another forbidden code point would
+// otherwise be dropped, and the request would go to the host in front of it.
+TEST_F(HttpClientTest, HostWithAForbiddenCodePointIsABuilderErrorAndReachesNoServer) {
+    using namespace std::string_literals;
+    TestServer server(answer_each(answer(200, "OK", "reached")));
+    const std::string port = std::to_string(server.port());
+    const std::string cases[] = {
+        // Percent-encoded, in an ASCII and in an international domain.
+        "http://127.0.0.1%00.bank.example:" + port + "/x",
+        "http://127.0.0.1%00.\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80:" + port + "/x",
+        "http://localhost%00.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%09.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%0A.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%20.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%2F.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%3A.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%40.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%25.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%01.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1%7F.\xd0\xbf:" + port + "/x",
+        // Raw.
+        "http://127.0.0.1\0.bank.example:"s + port + "/x",
+        "http://127.0.0.1\0.\xd0\xbf:"s + port + "/x",
+        "http://127.0.0.1\x01.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1 .\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1<.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1^.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1|.\xd0\xbf:" + port + "/x",
+        "http://127.0.0.1\x7f.\xd0\xbf:" + port + "/x",
+        // IPv6 literals: an IPv4-mapped one would reach the server.
+        "http://[::ffff:127.0.0.1\0x]:"s + port + "/x",
+        "http://[::1\0x]:"s + port + "/x",
+        "http://[::ffff:127.0.0.1%00]:" + port + "/x",
+        "http://[::ffff:127.0.0.1 ]:" + port + "/x",
+    };
+    for (const std::string& url : cases) {
+        auto result = post(url);
+        auto* failure = std::get_if<HttpFailure>(&result);
+        if (!failure) {
+            ADD_FAILURE() << "sent: " << testing::PrintToString(url);
+            continue;
+        }
+        EXPECT_EQ(failure->kind, HttpFailureKind::Builder) << testing::PrintToString(url);
+        EXPECT_EQ(failure->description, "builder error") << testing::PrintToString(url);
+    }
+    EXPECT_EQ(server.connections(), 0u);
+}
+
+TEST_F(HttpClientTest, TabsAndLineBreaksAnywhereInTheAddressAreDropped) {
+    TestServer server(answer_each(answer(200, "OK", "reached")));
+    auto result = post("http://127.0.\t0.\n1\r:" + std::to_string(server.port()) + "/\tx");
+    EXPECT_EQ(body_of(result), "reached");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].request_line, "POST /x HTTP/1.1");
+}
+
 // --- the body ---
 
 TEST_F(HttpClientTest, BodyThatBreaksOffIsADecodingFailureWithoutUrl) {
@@ -438,6 +509,78 @@ TEST_F(HttpsTest, WrongHostNameIsRefused) {
     EXPECT_EQ(failure_of(post(url, "{}", trusting_test_ca())), "error sending request for url (" + url + ")");
 }
 
+// Answers each path listed with a redirect (code, target) and any other path with 200.
+TestServer::Handler redirects(std::map<std::string, std::pair<int, std::string>> hops) {
+    return [hops = std::move(hops)](Connection& c) {
+        while (auto request = c.read_request()) {
+            std::string path = request->request_line.substr(request->request_line.find(' ') + 1);
+            path = path.substr(0, path.find(' '));
+            auto hop = hops.find(path);
+            c.write(hop == hops.end() ? answer(200, "OK", "arrived")
+                                      : answer(hop->second.first, "Redirect", "", "Location: " + hop->second.second + "\r\n"));
+        }
+    };
+}
+
+const std::string SECRET_BODY = R"({"token":"master-secret"})";
+
+TEST_F(HttpsTest, BodyIsNeverRedirectedFromHttpsToPlainHttp) {
+    TestServer plain(redirects({}));
+    for (int code : {307, 308}) {
+        TestServer secure(redirects({{"/x", {code, plain.url("/leak")}}}), test::TestCertificates::get().server_context);
+        const std::string url = secure.url("/x", "https", "localhost");
+        EXPECT_EQ(failure_of(post(url, SECRET_BODY, trusting_test_ca())),
+                  "error following redirect for url (" + url + ")") << code;
+    }
+    EXPECT_EQ(plain.connections(), 0u);
+}
+
+struct RedirectCase {
+    const char* name;
+    int code;
+    bool from_secure;
+    bool to_secure;
+    bool body_kept;
+};
+
+TEST_F(HttpsTest, RedirectsThatPutNoBodyInClearTextAreFollowed) {
+    const RedirectCase cases[] = {
+        {"301 to http", 301, true, false, false},
+        {"302 to http", 302, true, false, false},
+        {"303 to http", 303, true, false, false},
+        {"307 to another https server", 307, true, true, true},
+        {"308 to another https server", 308, true, true, true},
+        {"307 from http to https", 307, false, true, true},
+        {"308 from http to http", 308, false, false, true},
+    };
+    SSL_CTX* tls = test::TestCertificates::get().server_context;
+    for (const RedirectCase& c : cases) {
+        TestServer target(redirects({}), c.to_secure ? tls : nullptr);
+        const std::string target_url = c.to_secure ? target.url("/end", "https", "localhost") : target.url("/end");
+        TestServer first(redirects({{"/x", {c.code, target_url}}}), c.from_secure ? tls : nullptr);
+        auto result = post(first.url("/x", c.from_secure ? "https" : "http", "localhost"), SECRET_BODY,
+                           trusting_test_ca());
+        EXPECT_EQ(body_of(result), "arrived") << c.name;
+        const auto requests = target.requests();
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(requests[0].request_line, c.body_kept ? "POST /end HTTP/1.1" : "GET /end HTTP/1.1") << c.name;
+        EXPECT_EQ(requests[0].body, c.body_kept ? SECRET_BODY : "") << c.name;
+    }
+}
+
+// Once a 303 has turned the POST into a GET there is no body left to protect.
+TEST_F(HttpsTest, TemporaryRedirectToHttpIsFollowedOnceTheBodyIsGone) {
+    TestServer plain(redirects({}));
+    TestServer secure(redirects({{"/x", {303, "/get"}}, {"/get", {307, plain.url("/end")}}}),
+                      test::TestCertificates::get().server_context);
+    auto result = post(secure.url("/x", "https", "localhost"), SECRET_BODY, trusting_test_ca());
+    EXPECT_EQ(body_of(result), "arrived");
+    const auto requests = plain.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].request_line, "GET /end HTTP/1.1");
+    EXPECT_EQ(requests[0].body, "");
+}
+
 // --- proxies ---
 
 TEST_F(HttpClientTest, ProxyFromEitherCaseOfTheVariables) {
@@ -507,6 +650,8 @@ TEST_F(HttpsTest, HttpsProxyTunnelsAndItsReplyIsNotTheAnswer) {
         EXPECT_EQ(response->status_code(), 401) << variable;
         ASSERT_EQ(proxy.requests().size(), 1u);
         EXPECT_EQ(proxy.requests()[0].request_line, ("CONNECT localhost:" + std::to_string(server.port()) + " HTTP/1.1"));
+        EXPECT_THAT(proxy.requests()[0].headers,
+                    UnorderedElementsAre(Pair("Host", "localhost:" + std::to_string(server.port()))));
     }
 }
 

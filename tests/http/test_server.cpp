@@ -126,6 +126,11 @@ std::vector<ReceivedRequest> TestServer::requests() const {
     return requests_;
 }
 
+std::size_t TestServer::connections() const {
+    std::lock_guard lock(mutex_);
+    return connections_;
+}
+
 void TestServer::accept_loop() {
     for (;;) {
         int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -135,6 +140,7 @@ void TestServer::accept_loop() {
             return;
         }
         if (fd < 0) continue;
+        ++connections_;
         workers_.emplace_back([this, fd] { serve(fd); });
     }
 }

@@ -59,6 +59,8 @@ public:
     std::string url(std::string_view path, std::string_view scheme = "http",
                     std::string_view host = "127.0.0.1") const;
     std::vector<ReceivedRequest> requests() const;
+    // Connections accepted so far, whether or not a request came on them.
+    std::size_t connections() const;
 
 private:
     friend class Connection;
@@ -73,6 +75,7 @@ private:
     std::condition_variable stopped_cv_;
     bool stopping_ = false;
     std::vector<ReceivedRequest> requests_;
+    std::size_t connections_ = 0;
     std::vector<std::thread> workers_;
     std::thread acceptor_;
 };
