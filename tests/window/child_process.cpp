@@ -94,6 +94,16 @@ std::optional<int> Child::wait(Clock::time_point deadline) {
     }
 }
 
+void Child::stop(Clock::time_point deadline) {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (!wait(deadline)) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
 bool Child::read_some(int& fd, std::string& into, Clock::time_point deadline) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, remaining_ms(deadline)) <= 0) return false;
