@@ -53,7 +53,8 @@ struct ToolResult {
 ToolResult run_tool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                     std::chrono::seconds limit = std::chrono::seconds(20));
 
-// This process's environment without the display variables, plus `extra`.
+// This process's environment without the display variables, plus `extra` ("NAME=value"), which
+// replaces what the environment holds under the same names.
 std::vector<std::string> environment_without_display(const std::vector<std::string>& extra);
 
 }  // namespace vx::testing

@@ -286,7 +286,10 @@ TEST_P(NoDisplay, WritesOneErrorLineAndEndsWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
                          ::testing::Values(std::vector<std::string>{},
                                            std::vector<std::string>{"DISPLAY=:4093"},
-                                           std::vector<std::string>{"SDL_VIDEODRIVER=offscreen"}));
+                                           std::vector<std::string>{"SDL_VIDEODRIVER=offscreen"},
+                                           // libwayland has a complaint of its own about this one
+                                           std::vector<std::string>{"WAYLAND_DISPLAY=vx-none", "XDG_RUNTIME_DIR="},
+                                           std::vector<std::string>{"WAYLAND_DISPLAY=vx-none", "DISPLAY=:4093"}));
 
 }  // namespace
 }  // namespace vx::testing
