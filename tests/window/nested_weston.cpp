@@ -48,8 +48,9 @@ NestedWeston::NestedWeston(const XServer& x, Clock::time_point deadline) {
                 return;
             }
         }
-        if (weston_->wait(Clock::now())) {
-            failure_ = "weston ended at start: " + read_file(log) + weston_->standard_error();
+        if (const auto status = weston_->wait(Clock::now())) {
+            failure_ = "weston ended at start (wait status " + std::to_string(*status) + ", 32512 when it is not " +
+                       "installed): " + read_file(log) + weston_->standard_error();
             return;
         }
         if (Clock::now() >= deadline) {
