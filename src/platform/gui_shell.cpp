@@ -15,6 +15,7 @@
 #include "platform/display_scale.hpp"
 #include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
+#include "platform/wayland_log.hpp"
 
 namespace vx::platform {
 
@@ -104,9 +105,10 @@ public:
     }
 };
 
-const char* video_driver() {
+// Wayland when the session names a compositor, X11 when that compositor cannot be reached.
+const char* video_drivers() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return wayland != nullptr && *wayland != '\0' ? "wayland" : "x11";
+    return wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11";
 }
 
 // The key or mouse button whose state the event changes, if any.
@@ -133,8 +135,9 @@ bool is_close_event(const SDL_Event& event, Uint32 window_id) {
 
 std::optional<ShellError> run_app(std::string_view app_name, WindowOptions options, const AppCreator& create) {
     // Only a real display will do: never the offscreen or dummy drivers SDL could fall back on.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, video_driver(), SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, video_drivers(), SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    silence_wayland_client_log();
 
     Shell shell;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_error();
@@ -155,10 +158,6 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     shell.units_per_point = window_units_per_point(shell.window);
     const float units = shell.units_per_point;
     if (units != 1.0f) SDL_SetWindowSize(shell.window, to_units(inner.width, units), to_units(inner.height, units));
-    if (options.min_inner_size) {
-        SDL_SetWindowMinimumSize(shell.window, to_units(options.min_inner_size->width, units),
-                                 to_units(options.min_inner_size->height, units));
-    }
     if (options.icon) set_icon(shell.window, *options.icon);
 
     shell.gl = SDL_GL_CreateContext(shell.window);
@@ -187,6 +186,11 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     if (!shell.renderer_ready) return ShellError{"the OpenGL 3 renderer could not be set up"};
 
     SDL_ShowWindow(shell.window);
+    // Only once shown: SDL's Wayland driver drops a minimum size set before that.
+    if (options.min_inner_size) {
+        SDL_SetWindowMinimumSize(shell.window, to_units(options.min_inner_size->width, units),
+                                 to_units(options.min_inner_size->height, units));
+    }
     CreationContext context;
     shell.app = create(context);
     if (!shell.app) return ShellError{"the application could not be created"};

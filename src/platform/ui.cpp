@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/gui_style.hpp"
@@ -205,19 +206,28 @@ void Ui::end_framed_group() {
     Container& group = innermost();
     const FrameStyle& frame = group.frame;
     const ImVec2 content_max = ImGui::GetItemRectMax();
+    const float scale = ImGui::GetIO().DisplayFramebufferScale.x;
+    const float pixels_per_point = scale > 0.0f ? scale : 1.0f;
+    // Texts end between pixels, and an edge there blurs: the frame ends on the next whole pixel.
+    const auto pixels_up = [&](float points) { return std::ceil(points * pixels_per_point) / pixels_per_point; };
     const ImVec2 min = group.origin;
-    const ImVec2 max(std::max(content_max.x, min.x + frame.inner_margin) + frame.inner_margin,
-                     std::max(content_max.y, min.y + frame.inner_margin) + frame.inner_margin);
+    const ImVec2 max(pixels_up(std::max(content_max.x, min.x + frame.inner_margin) + frame.inner_margin),
+                     pixels_up(std::max(content_max.y, min.y + frame.inner_margin) + frame.inner_margin));
 
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     group.splitter.SetCurrentChannel(draw_list, 0);
+    // Edges fade out over one pixel, not one point, so that they stay sharp on scaled desktops.
+    const float fringe = draw_list->_FringeScale;
+    draw_list->_FringeScale = 1.0f / pixels_per_point;
     draw_list->AddRectFilled(min, max, to_u32(frame.fill), frame.corner_radius);
     if (frame.stroke_width > 0.0f) {
-        // The stroke lies inside the frame's rectangle.
-        const float inset = frame.stroke_width * 0.5f;
+        // The stroke lies inside the frame's rectangle. The toolkit already moves a line half a
+        // point in: the middle of a 1-point stroke.
+        const float inset = std::max(0.0f, (frame.stroke_width - 1.0f) * 0.5f);
         draw_list->AddRect(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
                            to_u32(frame.stroke), frame.corner_radius, 0, frame.stroke_width);
     }
+    draw_list->_FringeScale = fringe;
     group.splitter.Merge(draw_list);
 
     close_container(SizeInPoints{max.x - min.x, max.y - min.y});

@@ -1,6 +1,8 @@
 // The toolkit layer's own promises, which the cards rely on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "frame_query.hpp"
 #include "platform/gui_style.hpp"
 #include "platform/headless_gui.hpp"
@@ -97,7 +99,9 @@ TEST(FramedGroup, SizedByItsContentsPlusTheMargin) {
     });
     const auto cards = items_of(frame, ItemKind::FramedGroup);
     const RecordedItem label = find_item(frame, ItemKind::Label, "abc");
-    EXPECT_FLOAT_EQ(cards[0].rect.width, label.rect.width + 36.0f);
+    // A text ends between pixels; its frame ends on the next whole one.
+    ASSERT_NE(label.rect.width, std::floor(label.rect.width));
+    EXPECT_FLOAT_EQ(cards[0].rect.width, std::ceil(label.rect.width + 36.0f));
     EXPECT_FLOAT_EQ(cards[0].rect.height, label.rect.height + 36.0f);
     // A separator takes the whole offered width, so its card spans the panel.
     EXPECT_FLOAT_EQ(cards[1].rect.width, 720.0f);

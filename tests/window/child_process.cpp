@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <thread>
@@ -94,6 +95,16 @@ std::optional<int> Child::wait(Clock::time_point deadline) {
     }
 }
 
+void Child::stop(Clock::time_point deadline) {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (!wait(deadline)) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}
+
 bool Child::read_some(int& fd, std::string& into, Clock::time_point deadline) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, remaining_ms(deadline)) <= 0) return false;
@@ -141,10 +152,17 @@ ToolResult run_tool(const std::vector<std::string>& argv, const std::vector<std:
 }
 
 std::vector<std::string> environment_without_display(const std::vector<std::string>& extra) {
+    const auto same_name = [](const std::string& a, const std::string& b) {
+        const auto end = a.find('=');
+        return end != std::string::npos && b.compare(0, end + 1, a, 0, end + 1) == 0;
+    };
     std::vector<std::string> env;
     for (char** var = environ; *var != nullptr; ++var) {
         const std::string entry(*var);
         if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0) continue;
+        if (std::any_of(extra.begin(), extra.end(), [&](const std::string& e) { return same_name(e, entry); })) {
+            continue;
+        }
         env.push_back(entry);
     }
     env.insert(env.end(), extra.begin(), extra.end());

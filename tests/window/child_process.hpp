@@ -26,6 +26,8 @@ public:
     std::optional<std::string> wait_for_line(const std::string& prefix, Clock::time_point deadline);
     // Waits for the exit and returns the raw wait status; nothing by the deadline.
     std::optional<int> wait(Clock::time_point deadline);
+    // Asks it to end (SIGTERM), so that it can clean up; kills it at the deadline.
+    void stop(Clock::time_point deadline);
     // Whatever is left on standard output and standard error once the child has ended.
     std::string rest_of_output();
     std::string standard_error();
@@ -51,7 +53,8 @@ struct ToolResult {
 ToolResult run_tool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                     std::chrono::seconds limit = std::chrono::seconds(20));
 
-// This process's environment without the display variables, plus `extra`.
+// This process's environment without the display variables, plus `extra` ("NAME=value"), which
+// replaces what the environment holds under the same names.
 std::vector<std::string> environment_without_display(const std::vector<std::string>& extra);
 
 }  // namespace vx::testing

@@ -1,10 +1,9 @@
 // The program's window under a private X server: what the window system sees of it, what it
 // paints, and how it ends.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -12,7 +11,10 @@
 
 #include "app/colors.hpp"
 #include "child_process.hpp"
+#include "harness_report.hpp"
+#include "window_dump.hpp"
 #include "x_requests.hpp"
+#include "x_server.hpp"
 
 namespace vx::testing {
 namespace {
@@ -26,107 +28,61 @@ Clock::time_point soon() {
     return Clock::now() + PATIENCE;
 }
 
-// A private X server on a display number it picks itself; it keeps its settings when clients leave.
-class XServer {
-public:
-    XServer() {
-        int report[2];
-        if (pipe2(report, O_CLOEXEC) != 0) return;
-        server_ = std::make_unique<Child>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(report[1]), "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp", "-noreset"},
-            environment_without_display({}), report[1]);
-        close(report[1]);
-        std::string number;
-        char c = 0;
-        while (read(report[0], &c, 1) == 1 && c != '\n') number += c;
-        close(report[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    const std::string& display() const { return display_; }
-    std::vector<std::string> env() const { return environment_without_display({"DISPLAY=" + display_}); }
+constexpr float CARD_CORNER_RADIUS = 14.0f;
 
-private:
-    std::unique_ptr<Child> server_;
-    std::string display_;
-};
-
-struct Rgb {
-    std::uint8_t r, g, b;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+Rgb rgb(const platform::Color& c) {
+    return {c.r, c.g, c.b};
 }
 
-// A window dump in the X window dump format, read far enough for true-colour pixels.
-class WindowDump {
-public:
-    explicit WindowDump(std::string bytes) : bytes_(std::move(bytes)) {
-        if (bytes_.size() < 100) return;
-        const std::uint32_t header_size = field(0);
-        width_ = field(4);
-        height_ = field(5);
-        little_endian_ = field(7) == 0;
-        bits_per_pixel_ = field(11);
-        bytes_per_line_ = field(12);
-        masks_[0] = field(14);
-        masks_[1] = field(15);
-        masks_[2] = field(16);
-        pixels_at_ = header_size + static_cast<std::size_t>(field(19)) * 12;
-        valid_ = bits_per_pixel_ == 32 && pixels_at_ + std::size_t{bytes_per_line_} * height_ <= bytes_.size();
+// Checks the straight parts of a card's four edges, away from its rounded corners: from the
+// edge inwards `outline_pixels` of the outline colour, then the fill (right inside and in the
+// middle of the inner margin), with the panel right outside; and the panel at the corners,
+// which the rounding cuts away. Returns the mismatches, at most a few an edge.
+std::string card_edge_mismatches(const WindowDump& dump, const ItemPlace& card, int scale, int outline_pixels,
+                                 Rgb outline, Rgb fill) {
+    std::ostringstream out;
+    const double box[] = {card.x * scale, card.y * scale, (card.x + card.width) * scale,
+                          (card.y + card.height) * scale};
+    for (double edge : box) {
+        if (edge != std::floor(edge)) out << "the card does not end on whole pixels: " << edge << "\n";
     }
-    bool valid() const { return valid_; }
-    std::uint32_t width() const { return width_; }
-    std::uint32_t height() const { return height_; }
-
-    Rgb at(std::uint32_t x, std::uint32_t y) const {
-        const std::size_t offset = pixels_at_ + std::size_t{y} * bytes_per_line_ + std::size_t{x} * 4;
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const auto byte = static_cast<std::uint8_t>(bytes_[offset + static_cast<std::size_t>(i)]);
-            value |= std::uint32_t{byte} << (little_endian_ ? 8 * i : 8 * (3 - i));
+    const int left = int(box[0]), top = int(box[1]), right = int(box[2]) - 1, bottom = int(box[3]) - 1;
+    const Rgb panel = rgb(COLOR_PANEL_BG);
+    const auto check = [&](int x, int y, Rgb expected, const char* what, int& reported) {
+        if (x < 0 || y < 0 || x >= int(dump.width()) || y >= int(dump.height())) return;
+        const Rgb seen = dump.at(std::uint32_t(x), std::uint32_t(y));
+        if (seen != expected && ++reported <= 3) {
+            out << what << " at " << x << "," << y << ": " << seen << " instead of " << expected << "\n";
         }
-        return {channel(value, masks_[0]), channel(value, masks_[1]), channel(value, masks_[2])};
+    };
+    const int straight = int((CARD_CORNER_RADIUS + 1) * scale);
+    struct Edge {
+        const char* name;
+        int from, to;               // along the edge
+        int x, y, dx, dy, ax, ay;   // first pixel of the edge, one step inwards, one step along
+    };
+    const Edge edges[] = {{"left", top + straight, bottom - straight, left, 0, 1, 0, 0, 1},
+                          {"right", top + straight, bottom - straight, right, 0, -1, 0, 0, 1},
+                          {"top", left + straight, right - straight, 0, top, 0, 1, 1, 0},
+                          {"bottom", left + straight, right - straight, 0, bottom, 0, -1, 1, 0}};
+    for (const Edge& e : edges) {
+        int reported = 0;
+        for (int along = e.from; along <= e.to; ++along) {
+            const int x = e.x + e.ax * along, y = e.y + e.ay * along;
+            const auto at_depth = [&](int depth, Rgb expected, const char* what) {
+                check(x + e.dx * depth, y + e.dy * depth, expected, what, reported);
+            };
+            at_depth(-1, panel, e.name);
+            for (int depth = 0; depth < outline_pixels; ++depth) at_depth(depth, outline, e.name);
+            at_depth(outline_pixels, fill, e.name);
+            at_depth(9 * scale, fill, e.name);
+        }
+        if (reported > 3) out << e.name << ": " << reported << " mismatches in all\n";
     }
-
-private:
-    // The header is always written most significant byte first.
-    std::uint32_t field(std::size_t index) const {
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(bytes_[index * 4 + i]);
-        return value;
-    }
-    static std::uint8_t channel(std::uint32_t value, std::uint32_t mask) {
-        if (mask == 0) return 0;
-        int shift = 0;
-        while (((mask >> shift) & 1u) == 0) ++shift;
-        return static_cast<std::uint8_t>((value & mask) >> shift);
-    }
-
-    std::string bytes_;
-    bool valid_ = false;
-    bool little_endian_ = true;
-    std::uint32_t width_ = 0, height_ = 0, bits_per_pixel_ = 0, bytes_per_line_ = 0;
-    std::uint32_t masks_[3] = {0, 0, 0};
-    std::size_t pixels_at_ = 0;
-};
-
-struct ItemPlace {
-    float x = 0, y = 0, width = 0, height = 0;
-    std::string text;
-};
-
-// "button|field x y w h text"
-std::optional<ItemPlace> parse_place(const std::string& line) {
-    std::istringstream in(line);
-    std::string kind;
-    ItemPlace place;
-    if (!(in >> kind >> place.x >> place.y >> place.width >> place.height)) return std::nullopt;
-    in.get();
-    std::getline(in, place.text);
-    return place;
+    int corners = 0;
+    for (int x : {left, right})
+        for (int y : {top, bottom}) check(x, y, panel, "corner", corners);
+    return out.str();
 }
 
 class RealWindow : public ::testing::Test {
@@ -147,7 +103,11 @@ protected:
             if (line->rfind("first-frame", 0) == 0) break;
             auto place = parse_place(*line);
             ASSERT_TRUE(place) << *line;
-            (line->rfind("button", 0) == 0 ? buttons_ : fields_).push_back(*place);
+            if (line->rfind("card", 0) == 0) {
+                cards_.push_back(*place);
+            } else {
+                (line->rfind("button", 0) == 0 ? buttons_ : fields_).push_back(*place);
+            }
         }
         const ToolResult search = tool({"xdotool", "search", "--name", "^" + TITLE + "$"});
         ASSERT_EQ(search.wait_status, 0) << search.output;
@@ -172,6 +132,27 @@ protected:
         ASSERT_EQ(click.wait_status, 0);
     }
 
+    // Each card's edges as a screenshot shows them: the header card in its fill alone, the
+    // white cards with a 1-point outline, which is `scale()` pixels wide.
+    void expect_card_edges() {
+        ASSERT_EQ(cards_.size(), 4u);
+        const Rgb white{255, 255, 255};
+        const ItemPlace& last = cards_.back();
+        const WindowDump dump = screenshot_once([&](const WindowDump& d) {
+            return d.height() >= (last.y + last.height) * scale() &&
+                   d.at(std::uint32_t(9 * scale()), std::uint32_t((last.y + last.height / 2) * scale())) == white;
+        });
+        ASSERT_TRUE(dump.valid());
+        ASSERT_GE(dump.width(), std::uint32_t(720 * scale())) << "the window must be on the screen in full";
+        ASSERT_GE(dump.height(), std::uint32_t(520 * scale())) << "the window must be on the screen in full";
+        const Rgb brand = rgb(COLOR_BRAND);
+        EXPECT_EQ(card_edge_mismatches(dump, cards_[0], scale(), 0, brand, brand), "") << "header card";
+        for (std::size_t i = 1; i < cards_.size(); ++i) {
+            EXPECT_EQ(card_edge_mismatches(dump, cards_[i], scale(), scale(), rgb(COLOR_CARD_STROKE), white), "")
+                << "card " << i;
+        }
+    }
+
     // The first frame may still be on its way to the screen: look again until `ready` holds.
     template <class Ready>
     WindowDump screenshot_once(Ready ready) {
@@ -187,6 +168,7 @@ protected:
     std::unique_ptr<Child> program_;
     std::vector<ItemPlace> buttons_;
     std::vector<ItemPlace> fields_;
+    std::vector<ItemPlace> cards_;
     std::string window_;
 };
 
@@ -214,6 +196,10 @@ TEST_F(RealWindow, PanelColourAtTheEdgesAndBrandColourInTheHeader) {
     for (const auto& [x, y] : edges) EXPECT_EQ(dump.at(x, y), panel) << x << "," << y;
     const std::pair<std::uint32_t, std::uint32_t> header[] = {{8, 50}, {200, 20}, {250, 60}};
     for (const auto& [x, y] : header) EXPECT_EQ(dump.at(x, y), brand) << x << "," << y;
+}
+
+TEST_F(RealWindow, CardsHaveSharpOneStrokeOutlinesAndTheHeaderNone) {
+    expect_card_edges();
 }
 
 TEST_F(RealWindow, ClickOnRefreshRunsDiscoveryAgain) {
@@ -278,6 +264,10 @@ TEST_F(RealWindowAtDoubleScale, SizesFollowTheScaleAndClicksStillLand) {
     EXPECT_EQ(program_->wait_for_line("detect", soon()), "detect 2");
 }
 
+TEST_F(RealWindowAtDoubleScale, CardOutlinesAreTwoPixelsWideAndSharp) {
+    expect_card_edges();
+}
+
 class NoDisplay : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(NoDisplay, WritesOneErrorLineAndEndsWithStatusOne) {
@@ -296,7 +286,10 @@ TEST_P(NoDisplay, WritesOneErrorLineAndEndsWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
                          ::testing::Values(std::vector<std::string>{},
                                            std::vector<std::string>{"DISPLAY=:4093"},
-                                           std::vector<std::string>{"SDL_VIDEODRIVER=offscreen"}));
+                                           std::vector<std::string>{"SDL_VIDEODRIVER=offscreen"},
+                                           // libwayland has a complaint of its own about this one
+                                           std::vector<std::string>{"WAYLAND_DISPLAY=vx-none", "XDG_RUNTIME_DIR="},
+                                           std::vector<std::string>{"WAYLAND_DISPLAY=vx-none", "DISPLAY=:4093"}));
 
 }  // namespace
 }  // namespace vx::testing

@@ -3,6 +3,7 @@
 //   "detect <n>"            each discovery call, n counting from 1; call n finds n keys
 //   "first-frame <ns>"      CLOCK_REALTIME when the first frame has been laid out
 //   "button|field <x> <y> <w> <h> <text>"  buttons and text fields of the first frame, in points
+//   "card <x> <y> <w> <h>"  framed groups of the first frame, in points, from top to bottom
 //   "field <i> <text>"      a text field whose text changed since the last frame
 //   "editing <i>"           a text field that took the keyboard focus
 //   "status <text>"         the status line, each time it changes after the first frame
@@ -45,6 +46,9 @@ public:
         std::size_t field = 0;
         for (const auto& item : ui.items()) {
             const bool is_field = item.kind == vx::platform::ItemKind::TextField;
+            if (frames_ == 1 && item.kind == vx::platform::ItemKind::FramedGroup) {
+                std::printf("card %.1f %.1f %.1f %.1f\n", item.rect.x, item.rect.y, item.rect.width, item.rect.height);
+            }
             if (frames_ == 1 && (is_field || item.kind == vx::platform::ItemKind::Button)) {
                 std::printf("%s %.1f %.1f %.1f %.1f %s\n", is_field ? "field" : "button", item.rect.x, item.rect.y,
                             item.rect.width, item.rect.height, item.text.c_str());

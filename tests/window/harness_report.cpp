@@ -1,0 +1,17 @@
+#include "harness_report.hpp"
+
+#include <sstream>
+
+namespace vx::testing {
+
+std::optional<ItemPlace> parse_place(const std::string& line) {
+    std::istringstream in(line);
+    std::string kind;
+    ItemPlace place;
+    if (!(in >> kind >> place.x >> place.y >> place.width >> place.height)) return std::nullopt;
+    in.get();
+    std::getline(in, place.text);
+    return place;
+}
+
+}  // namespace vx::testing

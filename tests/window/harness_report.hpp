@@ -1,0 +1,17 @@
+#pragma once
+// The window harness's report of its first frame.
+#include <optional>
+#include <string>
+
+namespace vx::testing {
+
+// In logical points from the window's top-left corner.
+struct ItemPlace {
+    float x = 0, y = 0, width = 0, height = 0;
+    std::string text;
+};
+
+// "<kind> x y w h [text]", where kind is button, field or card; nothing for another line.
+std::optional<ItemPlace> parse_place(const std::string& line);
+
+}  // namespace vx::testing

@@ -1,0 +1,30 @@
+#pragma once
+// A private X server for the real-window tests.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+
+namespace vx::testing {
+
+// Xvfb on a display number it picks itself; it keeps its settings when clients leave, and is
+// stopped cleanly, so that it leaves no socket or lock file behind.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // ":<n>", or empty when the server did not start.
+    const std::string& display() const { return display_; }
+    // This process's environment with only this display.
+    std::vector<std::string> env() const;
+
+private:
+    std::unique_ptr<Child> server_;
+    std::string display_;
+};
+
+}  // namespace vx::testing
