@@ -248,6 +248,29 @@ TEST_F(RealWindow, KeyPressAndReleaseInOneBatchStillCounts) {
     EXPECT_EQ(program_->wait_for_line("field 1", soon()), "field 1 /Dashboa");
 }
 
+// xdotool, like a fast typist, lets go of Ctrl 12 ms before the letter: the release may arrive
+// together with the letter's press.
+TEST_F(RealWindow, NoCtrlChordIsLost) {
+    ASSERT_EQ(fields_.size(), 2u);
+    click_at(fields_[0]);
+    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 0");
+    int lost = 0;
+    for (int i = 0; i < 50; ++i) {
+        // Each select-all followed by a letter leaves the letter alone; consecutive letters differ.
+        const std::string letter(1, static_cast<char>('a' + i % 26));
+        ASSERT_EQ(tool({"xdotool", "key", "--window", window_, "ctrl+a", "type", "--window", window_, letter})
+                      .wait_status,
+                  0);
+        const auto field = program_->wait_for_line("field 0", soon());
+        ASSERT_TRUE(field) << "chord " << i;
+        if (*field != "field 0 " + letter) {
+            ++lost;
+            ADD_FAILURE() << "chord " << i << " lost: " << *field;
+        }
+    }
+    EXPECT_EQ(lost, 0);
+}
+
 TEST_F(RealWindow, ClosingEndsWithStatusZeroAndNothingWritten) {
     // As a window manager's close button does.
     ASSERT_TRUE(request_window_close(server_.display(), std::stoul(window_)));
