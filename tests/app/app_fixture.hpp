@@ -47,7 +47,9 @@ public:
         return gui_.click(find_item(gui_.last_frame(), kind, text), body());
     }
     const std::vector<RecordedItem>& click(const RecordedItem& item) { return gui_.click(item, body()); }
-    const std::vector<RecordedItem>& press_key(platform::Key key) { return gui_.press_key(key, body()); }
+    const std::vector<RecordedItem>& press_key(platform::Key key, platform::Modifiers held = {}) {
+        return gui_.press_key(key, body(), held);
+    }
     const std::vector<RecordedItem>& type_text(std::string_view text) { return gui_.type_text(text, body()); }
 
 private:
