@@ -17,6 +17,7 @@
 #include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
 #include "platform/key_table.hpp"
+#include "platform/toolkit_text.hpp"
 
 namespace vx::platform {
 
@@ -71,6 +72,7 @@ public:
     float units_per_point = 1.0f;
     std::unique_ptr<App> app;
     std::vector<RecordedItem> record;
+    ToolkitText text;
 
     void draw_frame() {
         ImGui_ImplOpenGL3_NewFrame();
@@ -171,6 +173,7 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     shell.platform_ready = ImGui_ImplSDL2_InitForOpenGL(shell.window, shell.gl);
     if (!shell.platform_ready) return ShellError{"the GUI toolkit could not be attached to the window"};
     install_key_table(io);
+    shell.text.install(io);
     shell.renderer_ready = ImGui_ImplOpenGL3_Init("#version 130");
     if (!shell.renderer_ready) return ShellError{"the OpenGL 3 renderer could not be set up"};
 

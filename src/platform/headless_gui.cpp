@@ -69,6 +69,7 @@ HeadlessGui::HeadlessGui(SizeInPoints display) {
     io.DisplaySize = ImVec2(display.width, display.height);
     io.DeltaTime = FRAME_SECONDS;
     install_key_table(io);
+    text_.install(io);
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -105,8 +106,17 @@ void HeadlessGui::set_mouse_down(bool down) {
 
 void HeadlessGui::add_text(std::string_view utf8) {
     ImGui::SetCurrentContext(context_);
-    const std::string owned(utf8);
-    ImGui::GetIO().AddInputCharactersUTF8(owned.c_str());
+    text_.queue_typed(ImGui::GetIO(), utf8);
+}
+
+void HeadlessGui::set_clipboard(const std::string& utf8) {
+    ImGui::SetCurrentContext(context_);
+    text_.set_platform_clipboard(utf8);
+}
+
+std::string HeadlessGui::clipboard() const {
+    ImGui::SetCurrentContext(context_);
+    return text_.platform_clipboard();
 }
 
 void HeadlessGui::set_key(Key key, bool down) {

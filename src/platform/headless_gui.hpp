@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gui_types.hpp"
+#include "platform/toolkit_text.hpp"
 #include "platform/ui.hpp"
 
 struct ImGuiContext;
@@ -44,6 +45,9 @@ public:
     void set_mouse_down(bool down);
     void add_text(std::string_view utf8);
     void set_key(Key key, bool down);
+    // The clipboard as other programs see it.
+    void set_clipboard(const std::string& utf8);
+    std::string clipboard() const;
 
     // Hover, press and release over the centre of `item` (three frames); returns the frame of
     // the release, the one in which the toolkit reports the click.
@@ -59,6 +63,7 @@ public:
 
 private:
     ImGuiContext* context_ = nullptr;
+    ToolkitText text_;
     std::vector<RecordedItem> record_;
 };
 

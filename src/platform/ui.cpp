@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/gui_style.hpp"
+#include "platform/toolkit_text.hpp"
 
 namespace vx::platform {
 
@@ -340,7 +341,12 @@ bool Ui::text_field(std::string& value) {
     if (was_editing && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
         ImGui::ClearActiveID();
     }
-    const bool changed = ImGui::InputText("##text_field", &value);
+    // The toolkit edits the text as it holds it; every change lands in `value` at once.
+    ToolkitText* toolkit_text = ToolkitText::of(ImGui::GetIO());
+    std::string shown = toolkit_text != nullptr ? toolkit_text->to_toolkit(value) : value;
+    const bool changed = ImGui::InputText("##text_field", &shown, ImGuiInputTextFlags_CallbackCharFilter,
+                                          &ToolkitText::filter_typed);
+    if (changed) value = toolkit_text != nullptr ? toolkit_text->from_toolkit(shown) : shown;
     ImGui::PopID();
     // A field whose editing ended gives up the keyboard; Tab still goes on from it.
     if (was_editing && !ImGui::IsItemActive()) GImGui->NavDisableHighlight = true;

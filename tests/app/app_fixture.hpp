@@ -51,6 +51,8 @@ public:
         return gui_.press_key(key, body(), held);
     }
     const std::vector<RecordedItem>& type_text(std::string_view text) { return gui_.type_text(text, body()); }
+    void set_clipboard(const std::string& text) { gui_.set_clipboard(text); }
+    std::string clipboard() const { return gui_.clipboard(); }
 
 private:
     platform::HeadlessGui::Body body() {

@@ -271,6 +271,16 @@ TEST_F(RealWindow, NoCtrlChordIsLost) {
     EXPECT_EQ(lost, 0);
 }
 
+TEST_F(RealWindow, CharactersBeyondSixteenBitsAreKeptAsTyped) {
+    ASSERT_EQ(fields_.size(), 2u);
+    ASSERT_TRUE(map_spare_keys(server_.display(), {0x101F600, 0x101D538}));
+    click_at(fields_[1]);
+    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 1");
+    ASSERT_EQ(tool({"xdotool", "key", "--window", window_, "End", "U1F600", "U1D538"}).wait_status, 0);
+    EXPECT_EQ(program_->wait_for_line("field 1", soon()), "field 1 /Dashboard😀");
+    EXPECT_EQ(program_->wait_for_line("field 1", soon()), "field 1 /Dashboard😀𝔸");
+}
+
 // Whether a blue focus frame is drawn in the band just around `place`.
 bool focus_frame_around(const WindowDump& dump, const ItemPlace& place) {
     const int left = int(place.x), top = int(place.y);
