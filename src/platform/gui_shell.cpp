@@ -13,8 +13,11 @@
 #include <utility>
 
 #include "platform/display_scale.hpp"
+#include "platform/event_batch.hpp"
 #include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
+#include "platform/key_table.hpp"
+#include "platform/toolkit_text.hpp"
 #include "platform/wayland_log.hpp"
 
 namespace vx::platform {
@@ -70,6 +73,7 @@ public:
     float units_per_point = 1.0f;
     std::unique_ptr<App> app;
     std::vector<RecordedItem> record;
+    ToolkitText text;
 
     void draw_frame() {
         ImGui_ImplOpenGL3_NewFrame();
@@ -109,21 +113,6 @@ public:
 const char* video_drivers() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11";
-}
-
-// The key or mouse button whose state the event changes, if any.
-std::optional<int> changed_control(const SDL_Event& event) {
-    constexpr int MOUSE_BUTTONS = SDL_NUM_SCANCODES;
-    switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            return static_cast<int>(event.key.keysym.scancode);
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            return MOUSE_BUTTONS + event.button.button;
-        default:
-            return std::nullopt;
-    }
 }
 
 bool is_close_event(const SDL_Event& event, Uint32 window_id) {
@@ -182,6 +171,8 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
 
     shell.platform_ready = ImGui_ImplSDL2_InitForOpenGL(shell.window, shell.gl);
     if (!shell.platform_ready) return ShellError{"the GUI toolkit could not be attached to the window"};
+    install_key_table(io);
+    shell.text.install(io);
     shell.renderer_ready = ImGui_ImplOpenGL3_Init("#version 130");
     if (!shell.renderer_ready) return ShellError{"the OpenGL 3 renderer could not be set up"};
 
@@ -198,7 +189,6 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     const Uint32 window_id = SDL_GetWindowID(shell.window);
     int frames_due = SETTLE_FRAMES;
     std::deque<SDL_Event> pending;
-    std::vector<int> changed_this_frame;
     for (;;) {
         SDL_Event event;
         if (frames_due == 0 && pending.empty()) {
@@ -208,22 +198,10 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
         }
         while (SDL_PollEvent(&event) != 0) pending.push_back(event);
 
-        // The toolkit samples keys and buttons once a frame, so each may change only once per
-        // frame: a release that follows its press in the same batch waits for the next frame,
-        // or the press would never be seen.
-        changed_this_frame.clear();
         bool input = false;
-        while (!pending.empty()) {
-            SDL_Event& next = pending.front();
-            if (is_close_event(next, window_id)) return std::nullopt;
-            if (const auto control = changed_control(next)) {
-                if (std::find(changed_this_frame.begin(), changed_this_frame.end(), *control) !=
-                    changed_this_frame.end()) {
-                    break;
-                }
-                changed_this_frame.push_back(*control);
-            }
-            feed_toolkit_event(next);
+        for (std::size_t count = events_for_next_frame(pending); count > 0; --count) {
+            if (is_close_event(pending.front(), window_id)) return std::nullopt;
+            feed_toolkit_event(pending.front());
             pending.pop_front();
             input = true;
         }

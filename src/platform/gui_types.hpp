@@ -64,6 +64,7 @@ struct RecordedItem {
     bool enabled = true;
     bool selected = false;   // radio buttons: drawn as chosen
     bool editing = false;    // text fields: has the keyboard focus
+    bool focused = false;    // controls: shows the focus frame, which Tab and the arrow keys move
     int depth = 0;           // nesting level of containers
     std::optional<FrameStyle> frame;  // framed groups and the panel
 };

@@ -2,7 +2,12 @@
 
 #include <imgui.h>
 
+#include <deque>
+
+#include "platform/event_batch.hpp"
+#include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
+#include "platform/key_table.hpp"
 
 namespace vx::platform {
 
@@ -20,25 +25,39 @@ ImFontAtlas& shared_atlas() {
     return *atlas;
 }
 
-ImGuiKey_ to_imgui(Key key) {
+SDL_Scancode to_scancode(Key key) {
     switch (key) {
-        case Key::Enter: return ImGuiKey_Enter;
-        case Key::Backspace: return ImGuiKey_Backspace;
-        case Key::Delete: return ImGuiKey_Delete;
-        case Key::Tab: return ImGuiKey_Tab;
-        case Key::Space: return ImGuiKey_Space;
-        case Key::Left: return ImGuiKey_LeftArrow;
-        case Key::Right: return ImGuiKey_RightArrow;
-        case Key::Up: return ImGuiKey_UpArrow;
-        case Key::Down: return ImGuiKey_DownArrow;
-        case Key::Home: return ImGuiKey_Home;
-        case Key::End: return ImGuiKey_End;
-        case Key::Escape: return ImGuiKey_Escape;
+        case Key::Enter: return SDL_SCANCODE_RETURN;
+        case Key::Backspace: return SDL_SCANCODE_BACKSPACE;
+        case Key::Delete: return SDL_SCANCODE_DELETE;
+        case Key::Tab: return SDL_SCANCODE_TAB;
+        case Key::Space: return SDL_SCANCODE_SPACE;
+        case Key::Left: return SDL_SCANCODE_LEFT;
+        case Key::Right: return SDL_SCANCODE_RIGHT;
+        case Key::Up: return SDL_SCANCODE_UP;
+        case Key::Down: return SDL_SCANCODE_DOWN;
+        case Key::Home: return SDL_SCANCODE_HOME;
+        case Key::End: return SDL_SCANCODE_END;
+        case Key::Escape: return SDL_SCANCODE_ESCAPE;
+        case Key::A: return SDL_SCANCODE_A;
+        case Key::C: return SDL_SCANCODE_C;
+        case Key::V: return SDL_SCANCODE_V;
+        case Key::X: return SDL_SCANCODE_X;
+        case Key::Z: return SDL_SCANCODE_Z;
     }
-    return ImGuiKey_Enter;
+    return SDL_SCANCODE_UNKNOWN;
 }
 
 }  // namespace
+
+SDL_Event key_event(Uint32 type, SDL_Scancode code, Uint16 mod) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.mod = mod;
+    return event;
+}
 
 HeadlessGui::HeadlessGui(SizeInPoints display) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -49,8 +68,8 @@ HeadlessGui::HeadlessGui(SizeInPoints display) {
     apply_light_theme(ImGui::GetStyle());
     io.DisplaySize = ImVec2(display.width, display.height);
     io.DeltaTime = FRAME_SECONDS;
-    // Each named key reads its own slot of the key table.
-    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+    install_key_table(io);
+    text_.install(io);
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
@@ -87,13 +106,22 @@ void HeadlessGui::set_mouse_down(bool down) {
 
 void HeadlessGui::add_text(std::string_view utf8) {
     ImGui::SetCurrentContext(context_);
-    const std::string owned(utf8);
-    ImGui::GetIO().AddInputCharactersUTF8(owned.c_str());
+    text_.queue_typed(ImGui::GetIO(), utf8);
+}
+
+void HeadlessGui::set_clipboard(const std::string& utf8) {
+    ImGui::SetCurrentContext(context_);
+    text_.set_platform_clipboard(utf8);
+}
+
+std::string HeadlessGui::clipboard() const {
+    ImGui::SetCurrentContext(context_);
+    return text_.platform_clipboard();
 }
 
 void HeadlessGui::set_key(Key key, bool down) {
     ImGui::SetCurrentContext(context_);
-    ImGui::GetIO().KeysDown[to_imgui(key)] = down;
+    ImGui::GetIO().KeysDown[to_scancode(key)] = down;
 }
 
 const std::vector<RecordedItem>& HeadlessGui::click(const RecordedItem& item, const Body& body) {
@@ -105,11 +133,43 @@ const std::vector<RecordedItem>& HeadlessGui::click(const RecordedItem& item, co
     return frame(body);
 }
 
-const std::vector<RecordedItem>& HeadlessGui::press_key(Key key, const Body& body) {
-    set_key(key, true);
-    frame(body);
-    set_key(key, false);
-    return frame(body);
+const std::vector<RecordedItem>& HeadlessGui::press_key(Key key, const Body& body, Modifiers held) {
+    struct Modifier {
+        bool held;
+        SDL_Scancode code;
+        Uint16 mod;
+    };
+    const Modifier modifiers[] = {{held.shift, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT},
+                                  {held.ctrl, SDL_SCANCODE_LCTRL, KMOD_LCTRL},
+                                  {held.alt, SDL_SCANCODE_LALT, KMOD_LALT}};
+    std::vector<SDL_Event> batch;
+    Uint16 mod = KMOD_NONE;
+    for (const Modifier& m : modifiers) {
+        if (!m.held) continue;
+        mod = static_cast<Uint16>(mod | m.mod);
+        batch.push_back(key_event(SDL_KEYDOWN, m.code, mod));
+    }
+    batch.push_back(key_event(SDL_KEYDOWN, to_scancode(key), mod));
+    batch.push_back(key_event(SDL_KEYUP, to_scancode(key), mod));
+    for (const Modifier& m : modifiers) {
+        if (!m.held) continue;
+        mod = static_cast<Uint16>(mod & ~m.mod);
+        batch.push_back(key_event(SDL_KEYUP, m.code, mod));
+    }
+    return deliver(batch, body);
+}
+
+const std::vector<RecordedItem>& HeadlessGui::deliver(const std::vector<SDL_Event>& batch, const Body& body) {
+    ImGui::SetCurrentContext(context_);
+    std::deque<SDL_Event> pending(batch.begin(), batch.end());
+    do {
+        for (std::size_t count = events_for_next_frame(pending); count > 0; --count) {
+            feed_toolkit_event(pending.front());
+            pending.pop_front();
+        }
+        frame(body);
+    } while (!pending.empty());
+    return record_;
 }
 
 const std::vector<RecordedItem>& HeadlessGui::type_text(std::string_view utf8, const Body& body) {

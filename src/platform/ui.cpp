@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/gui_style.hpp"
+#include "platform/toolkit_text.hpp"
 
 namespace vx::platform {
 
@@ -183,6 +184,7 @@ bool Ui::begin_central_panel(const FrameStyle& frame) {
 
 void Ui::end_central_panel() {
     containers_.pop_back();
+    focus_order_.finish_frame();
     ImGui::End();
 }
 
@@ -345,13 +347,23 @@ bool Ui::text_field(std::string& value) {
     // The library's Escape restores the text from before the editing began; here it only ends
     // the editing, like Enter, so nothing the user typed is lost.
     const ImGuiID id = ImGui::GetID("##text_field");
-    if (ImGui::GetActiveID() == id && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    const bool was_editing = ImGui::GetActiveID() == id;
+    if (was_editing && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
         ImGui::ClearActiveID();
     }
-    const bool changed = ImGui::InputText("##text_field", &value);
+    // The toolkit edits the text as it holds it; every change lands in `value` at once.
+    ToolkitText* toolkit_text = ToolkitText::of(ImGui::GetIO());
+    std::string shown = toolkit_text != nullptr ? toolkit_text->to_toolkit(value) : value;
+    const bool changed = ImGui::InputText("##text_field", &shown, ImGuiInputTextFlags_CallbackCharFilter,
+                                          &ToolkitText::filter_typed);
+    if (changed) value = toolkit_text != nullptr ? toolkit_text->from_toolkit(shown) : shown;
     ImGui::PopID();
+    // A field whose editing ended gives up the keyboard; Tab still goes on from it.
+    if (was_editing && !ImGui::IsItemActive()) GImGui->NavDisableHighlight = true;
+    focus_order_.add_control(id, true);
     RecordedItem item;
     item.editing = ImGui::IsItemActive();
+    item.focused = FocusOrder::last_control_focused();
     item.kind = ItemKind::TextField;
     item.text = value;
     item.color = THEME_TEXT;
@@ -404,8 +416,10 @@ bool Ui::radio_button(std::optional<std::size_t>& selection, std::size_t value, 
         ImGui::RenderText(ImVec2(pos.x + circle_box + style.ItemInnerSpacing.x, pos.y + style.FramePadding.y), begin,
                           end, false);
     }
+    focus_order_.add_control(id, false);
     if (clicked && !chosen) selection = value;
     RecordedItem item;
+    item.focused = FocusOrder::last_control_focused();
     item.kind = ItemKind::RadioButton;
     item.text = text;
     item.color = THEME_TEXT;
@@ -420,9 +434,14 @@ bool Ui::button(std::string_view text, bool enabled) {
     place_item(frame_height());
     ImGui::BeginDisabled(!enabled);
     const std::string owned(text);
-    const bool clicked = ImGui::Button(owned.c_str());
+    const ImGuiID id = ImGui::GetID(owned.c_str());
+    bool clicked = ImGui::Button(owned.c_str());
     ImGui::EndDisabled();
+    if (enabled) focus_order_.add_control(id, false);
+    // The toolkit presses a focused button with Space only; Enter presses it too.
+    clicked = clicked || GImGui->NavActivateInputId == id;
     RecordedItem item;
+    item.focused = FocusOrder::last_control_focused();
     item.kind = ItemKind::Button;
     item.text = text;
     item.color = THEME_TEXT;

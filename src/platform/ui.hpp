@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/focus_order.hpp"
 #include "platform/gui_types.hpp"
 
 namespace vx::platform {
@@ -55,9 +56,11 @@ public:
     // Single line bound to `value`; every edit lands at once; Enter only ends the editing.
     // Returns whether the text changed in this frame.
     bool text_field(std::string& value);
-    // Chooses `value` for `selection` when clicked; returns whether it was clicked.
+    // Chooses `value` for `selection` when clicked, or with Space while focused; returns whether
+    // it was clicked.
     bool radio_button(std::optional<std::size_t>& selection, std::size_t value, std::string_view text);
-    // Returns whether it was clicked (pointer or keyboard) in this frame; a disabled one never is.
+    // Returns whether it was clicked in this frame, with the pointer or with Space or Enter while
+    // focused; a disabled one never is, nor can it take the focus.
     bool button(std::string_view text, bool enabled = true);
     // A horizontal line across the offered width, in a band 6 points high.
     void separator();
@@ -90,6 +93,7 @@ private:
 
     std::vector<RecordedItem>& record_;
     std::vector<std::unique_ptr<Container>> containers_;
+    FocusOrder focus_order_;
     int row_count_ = 0;
 };
 

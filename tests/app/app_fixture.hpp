@@ -47,8 +47,12 @@ public:
         return gui_.click(find_item(gui_.last_frame(), kind, text), body());
     }
     const std::vector<RecordedItem>& click(const RecordedItem& item) { return gui_.click(item, body()); }
-    const std::vector<RecordedItem>& press_key(platform::Key key) { return gui_.press_key(key, body()); }
+    const std::vector<RecordedItem>& press_key(platform::Key key, platform::Modifiers held = {}) {
+        return gui_.press_key(key, body(), held);
+    }
     const std::vector<RecordedItem>& type_text(std::string_view text) { return gui_.type_text(text, body()); }
+    void set_clipboard(const std::string& text) { gui_.set_clipboard(text); }
+    std::string clipboard() const { return gui_.clipboard(); }
 
 private:
     platform::HeadlessGui::Body body() {

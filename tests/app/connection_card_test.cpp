@@ -42,7 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{0, Key::End, "/ ", "https://vendralix.example/ ", "/Dashboard"},
                       TypingCase{1, Key::End, "\xC2\xA0 ", "https://vendralix.example", "/Dashboard\xC2\xA0 "},
                       TypingCase{1, Key::Home, "  ", "https://vendralix.example", "  /Dashboard"},
-                      TypingCase{1, Key::End, "?a=б", "https://vendralix.example", "/Dashboard?a=б"}));
+                      TypingCase{1, Key::End, "?a=б", "https://vendralix.example", "/Dashboard?a=б"},
+                      // Beyond 16 bits, and private-use characters, which the toolkit would drop.
+                      TypingCase{1, Key::End, "😀𝔸", "https://vendralix.example", "/Dashboard😀𝔸"},
+                      TypingCase{0, Key::Home, "\U0001F600x\U0010FFFD",
+                                 "\U0001F600x\U0010FFFDhttps://vendralix.example", "/Dashboard"},
+                      TypingCase{1, Key::End, "\uE000\uF8FF\uE001", "https://vendralix.example",
+                                 "/Dashboard\uE000\uF8FF\uE001"}));
 
 TEST(Typing, AnEmptiedFieldStaysEmpty) {
     AppFrames frames({});
@@ -86,6 +92,49 @@ TEST(Typing, FieldsStayEditableWhateverTheSignInState) {
     focus_field(frames, 0, Key::End);
     frames.type_text("/");
     EXPECT_EQ(frames.app().server_url, "https://vendralix.example/");
+}
+
+constexpr platform::Modifiers CTRL{.shift = false, .ctrl = true, .alt = false};
+
+TEST(Clipboard, PastedCharactersAreKept) {
+    const std::string pasted[] = {"😀𝔸", "\uE000", "a\U0010FFFFb\uF8FF", "?a=б\U0001D538"};
+    for (const std::string& text : pasted) {
+        AppFrames frames({});
+        focus_field(frames, 1, Key::End);
+        frames.set_clipboard(text);
+        frames.press_key(Key::V, CTRL);
+        EXPECT_EQ(frames.app().return_url, "/Dashboard" + text);
+    }
+}
+
+TEST(Clipboard, CopyAndCutHandOverWhatTheFieldHolds) {
+    const std::string held = "/😀\uE000𝔸б";
+    AppFrames frames({});
+    frames.app().return_url = held;
+    focus_field(frames, 1, Key::End);
+    frames.press_key(Key::A, CTRL);
+    frames.press_key(Key::C, CTRL);
+    EXPECT_EQ(frames.clipboard(), held);
+    frames.press_key(Key::X, CTRL);
+    EXPECT_EQ(frames.clipboard(), held);
+    EXPECT_EQ(frames.app().return_url, "");
+    frames.press_key(Key::V, CTRL);
+    frames.press_key(Key::V, CTRL);
+    EXPECT_EQ(frames.app().return_url, held + held);
+}
+
+// Characters a field already holds survive its editing, and show as one character each.
+TEST(Typing, WideCharactersInTheFieldSurviveItsEditing) {
+    AppFrames frames({});
+    frames.app().server_url = "https://😀.example/\uE000𝔸";
+    focus_field(frames, 0, Key::End);
+    frames.press_key(Key::Backspace);
+    frames.type_text("x");
+    frames.press_key(Key::Home);
+    for (int i = 0; i < 8; ++i) frames.press_key(Key::Right);
+    frames.press_key(Key::Delete);
+    frames.type_text("🙂");
+    EXPECT_EQ(frames.app().server_url, "https://🙂.example/\uE000x");
 }
 
 TEST(FieldWidth, LongTextScrollsInsideAFieldThatDoesNotGrow) {

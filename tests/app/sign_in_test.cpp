@@ -220,6 +220,23 @@ TEST_F(SignIn, ReturnUrlLosesUnicodeWhiteSpaceAtBothEndsOnly) {
     }
 }
 
+// Characters beyond 16 bits and private-use ones, typed and pasted into the field, go out as they are.
+TEST_F(SignIn, WhatIsTypedOrPastedIntoTheReturnUrlIsSent) {
+    TestServer server(answer_each(OK_ANSWER));
+    const MasterTokenClientApp& app = window(make_devices(1), server.url(""));
+    frames_->click(items_of(frames_->frame(), ItemKind::TextField).at(1));
+    frames_->press_key(platform::Key::End);
+    frames_->type_text("😀\uE000");
+    frames_->set_clipboard("𝔸\U0010FFFD");
+    frames_->press_key(platform::Key::V, {.shift = false, .ctrl = true, .alt = false});
+    ASSERT_EQ(app.return_url, "/Dashboard😀\uE000𝔸\U0010FFFD");
+    expect_outcome("Браузер открыт. Завершаем вход в систему.");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body,
+              R"({"token":"token-0","usbSerialNumber":"SERIAL-0","returnUrl":"/Dashboard😀)" "\uE000𝔸\U0010FFFD\"}");
+}
+
 TEST_F(SignIn, EachClickIsANewIndependentExchange) {
     std::atomic<int> connections = 0;
     TestServer server([&connections](Connection& c) {

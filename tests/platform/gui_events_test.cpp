@@ -3,20 +3,14 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "platform/headless_gui.hpp"
+
 namespace {
 
 class ToolkitEvents : public testing::Test {
 protected:
     ToolkitEvents() : context_(ImGui::CreateContext()) {}
     ~ToolkitEvents() override { ImGui::DestroyContext(context_); }
-
-    static SDL_Event key(Uint32 type, SDL_Scancode code, Uint16 mod) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.keysym.scancode = code;
-        event.key.keysym.mod = mod;
-        return event;
-    }
 
     ImGuiContext* context_;
 };
@@ -37,7 +31,7 @@ TEST_F(ToolkitEvents, KeyEventsCarryTheirOwnModifiers) {
     };
     ImGuiIO& io = ImGui::GetIO();
     for (const Case& c : cases) {
-        vx::platform::feed_toolkit_event(key(SDL_KEYDOWN, SDL_SCANCODE_A, c.mod));
+        vx::platform::feed_toolkit_event(vx::platform::key_event(SDL_KEYDOWN, SDL_SCANCODE_A, c.mod));
         EXPECT_EQ(io.KeysDown[SDL_SCANCODE_A], true);
         EXPECT_EQ(io.KeyShift, c.shift) << c.mod;
         EXPECT_EQ(io.KeyCtrl, c.ctrl) << c.mod;
@@ -48,9 +42,9 @@ TEST_F(ToolkitEvents, KeyEventsCarryTheirOwnModifiers) {
 
 TEST_F(ToolkitEvents, ReleaseOfTheModifierClearsIt) {
     ImGuiIO& io = ImGui::GetIO();
-    vx::platform::feed_toolkit_event(key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL));
+    vx::platform::feed_toolkit_event(vx::platform::key_event(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL));
     EXPECT_TRUE(io.KeyCtrl);
-    vx::platform::feed_toolkit_event(key(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE));
+    vx::platform::feed_toolkit_event(vx::platform::key_event(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE));
     EXPECT_FALSE(io.KeyCtrl);
     EXPECT_FALSE(io.KeysDown[SDL_SCANCODE_LCTRL]);
 }

@@ -234,6 +234,81 @@ TEST_F(RealWindow, KeyPressAndReleaseInOneBatchStillCounts) {
     EXPECT_EQ(program_->wait_for_line("field 1", soon()), "field 1 /Dashboa");
 }
 
+// xdotool, like a fast typist, lets go of Ctrl 12 ms before the letter: the release may arrive
+// together with the letter's press.
+TEST_F(RealWindow, NoCtrlChordIsLost) {
+    ASSERT_EQ(fields_.size(), 2u);
+    click_at(fields_[0]);
+    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 0");
+    int lost = 0;
+    for (int i = 0; i < 50; ++i) {
+        // Each select-all followed by a letter leaves the letter alone; consecutive letters differ.
+        const std::string letter(1, static_cast<char>('a' + i % 26));
+        ASSERT_EQ(tool({"xdotool", "key", "--window", window_, "ctrl+a", "type", "--window", window_, letter})
+                      .wait_status,
+                  0);
+        const auto field = program_->wait_for_line("field 0", soon());
+        ASSERT_TRUE(field) << "chord " << i;
+        if (*field != "field 0 " + letter) {
+            ++lost;
+            ADD_FAILURE() << "chord " << i << " lost: " << *field;
+        }
+    }
+    EXPECT_EQ(lost, 0);
+}
+
+TEST_F(RealWindow, CharactersBeyondSixteenBitsAreKeptAsTyped) {
+    ASSERT_EQ(fields_.size(), 2u);
+    ASSERT_TRUE(map_spare_keys(server_.display(), {0x101F600, 0x101D538}));
+    click_at(fields_[1]);
+    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 1");
+    ASSERT_EQ(tool({"xdotool", "key", "--window", window_, "End", "U1F600", "U1D538"}).wait_status, 0);
+    EXPECT_EQ(program_->wait_for_line("field 1", soon()), "field 1 /Dashboard😀");
+    EXPECT_EQ(program_->wait_for_line("field 1", soon()), "field 1 /Dashboard😀𝔸");
+}
+
+// Whether a blue focus frame is drawn in the band just around `place`.
+bool focus_frame_around(const WindowDump& dump, const ItemPlace& place) {
+    const int left = int(place.x), top = int(place.y);
+    const int right = int(place.x + place.width), bottom = int(place.y + place.height);
+    for (int y = top - 5; y <= bottom + 5; ++y) {
+        for (int x = left - 5; x <= right + 5; ++x) {
+            const bool outside = x < left - 1 || x > right + 1 || y < top - 1 || y > bottom + 1;
+            if (!outside || x < 0 || y < 0 || x >= int(dump.width()) || y >= int(dump.height())) continue;
+            const Rgb c = dump.at(std::uint32_t(x), std::uint32_t(y));
+            if (c.r < 140 && c.g < 200 && c.b > 200) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(RealWindow, TabWalksTheControlsAndEnterPressesTheFocusedButton) {
+    const ItemPlace refresh = button("Обновить");
+    const WindowDump before = screenshot_once([](const WindowDump&) { return true; });
+    ASSERT_TRUE(before.valid());
+    EXPECT_FALSE(focus_frame_around(before, refresh));
+
+    const auto press = [&](const std::string& key) {
+        ASSERT_EQ(tool({"xdotool", "key", "--window", window_, key}).wait_status, 0);
+    };
+    press("Tab");
+    EXPECT_EQ(program_->wait_for_line("editing", soon()), "editing 0");
+    press("Tab");
+    EXPECT_EQ(program_->wait_for_line("editing", soon()), "editing 1");
+    press("Tab");
+    EXPECT_EQ(program_->wait_for_line("focus", soon()), "focus Обновить");
+    const WindowDump focused = screenshot_once([&](const WindowDump& d) { return focus_frame_around(d, refresh); });
+    EXPECT_TRUE(focus_frame_around(focused, refresh));
+    press("Return");
+    EXPECT_EQ(program_->wait_for_line("detect", soon()), "detect 2");
+    press("Tab");
+    EXPECT_EQ(program_->wait_for_line("focus", soon()), "focus KEY0  |  Key 0  |  SERIAL0");
+    press("shift+Tab");
+    EXPECT_EQ(program_->wait_for_line("focus", soon()), "focus Обновить");
+    press("space");
+    EXPECT_EQ(program_->wait_for_line("detect", soon()), "detect 3");
+}
+
 TEST_F(RealWindow, ClosingEndsWithStatusZeroAndNothingWritten) {
     // As a window manager's close button does.
     ASSERT_TRUE(request_window_close(server_.display(), std::stoul(window_)));

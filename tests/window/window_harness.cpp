@@ -6,6 +6,7 @@
 //   "card <x> <y> <w> <h>"  framed groups of the first frame, in points, from top to bottom
 //   "field <i> <text>"      a text field whose text changed since the last frame
 //   "editing <i>"           a text field that took the keyboard focus
+//   "focus <text>"          a button or key choice that took the focus frame ("focus" alone: none)
 //   "status <text>"         the status line, each time it changes after the first frame
 //   "frame <n>"             every frame, with --print-frames
 #include <time.h>
@@ -44,7 +45,9 @@ public:
         app_->update(ui, frame);
         ++frames_;
         std::size_t field = 0;
+        std::string focus;
         for (const auto& item : ui.items()) {
+            if (item.focused && item.kind != vx::platform::ItemKind::TextField) focus = item.text;
             const bool is_field = item.kind == vx::platform::ItemKind::TextField;
             if (frames_ == 1 && item.kind == vx::platform::ItemKind::FramedGroup) {
                 std::printf("card %.1f %.1f %.1f %.1f\n", item.rect.x, item.rect.y, item.rect.width, item.rect.height);
@@ -63,6 +66,8 @@ public:
             if (item.editing) editing_ = field;
             ++field;
         }
+        if (focus != focus_) std::printf("focus%s%s\n", focus.empty() ? "" : " ", focus.c_str());
+        focus_ = focus;
         if (frames_ > 1 && app_->status != status_) std::printf("status %s\n", app_->status.c_str());
         status_ = app_->status;
         if (frames_ == 1) {
@@ -81,6 +86,7 @@ private:
     std::vector<std::string> fields_;
     std::size_t editing_ = SIZE_MAX;
     std::string status_;
+    std::string focus_;
 };
 
 }  // namespace

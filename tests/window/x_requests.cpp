@@ -31,4 +31,26 @@ bool set_screen_resources(const std::string& display_name, const std::string& re
     return true;
 }
 
+bool map_spare_keys(const std::string& display_name, const std::vector<unsigned long>& keysyms) {
+    Display* display = XOpenDisplay(display_name.c_str());
+    if (display == nullptr) return false;
+    int min_code = 0;
+    int max_code = 0;
+    XDisplayKeycodes(display, &min_code, &max_code);
+    int per_code = 0;
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per_code);
+    std::size_t next = 0;
+    for (int code = max_code; code >= min_code && next < keysyms.size(); --code) {
+        bool empty = true;
+        for (int i = 0; i < per_code; ++i) empty = empty && map[(code - min_code) * per_code + i] == NoSymbol;
+        if (!empty) continue;
+        KeySym sym = keysyms[next++];
+        XChangeKeyboardMapping(display, code, 1, &sym, 1);
+    }
+    XFree(map);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return next == keysyms.size();
+}
+
 }  // namespace vx::testing
