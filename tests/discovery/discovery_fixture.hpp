@@ -91,8 +91,10 @@ class FakeTools {
 public:
     explicit FakeTools(std::initializer_list<const char*> tools = {"findmnt", "udevadm", "lsblk"})
         : path_("PATH", bin_dir()), answers_("VX_FAKE_TOOLS", answer_dir()) {
+        // Copies, not links into the checkout: a child running as another user must reach
+        // them wherever the checkout lies.
         for (const char* tool : tools) {
-            std::filesystem::create_symlink(std::string(VX_FAKE_TOOLS_DIR) + "/" + tool, dir_.path("bin/") + tool);
+            std::filesystem::copy_file(std::string(VX_FAKE_TOOLS_DIR) + "/" + tool, dir_.path("bin/") + tool);
         }
     }
 
