@@ -12,6 +12,7 @@
 
 #include "app/colors.hpp"
 #include "child_process.hpp"
+#include "discovery_fixture.hpp"
 #include "x_requests.hpp"
 
 namespace vx::testing {
@@ -297,6 +298,93 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
                          ::testing::Values(std::vector<std::string>{},
                                            std::vector<std::string>{"DISPLAY=:4093"},
                                            std::vector<std::string>{"SDL_VIDEODRIVER=offscreen"}));
+
+// Dumps the window until two dumps in a row agree: the first frames may still be on their way.
+WindowDump settled_dump(const std::string& window, const std::vector<std::string>& env) {
+    const auto deadline = soon();
+    std::string last;
+    for (;;) {
+        std::string bytes = run_tool({"xwd", "-id", window, "-silent"}, env).output;
+        if ((WindowDump(bytes).valid() && bytes == last) || Clock::now() >= deadline) return WindowDump(bytes);
+        last = std::move(bytes);
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+// Empty when both dumps hold the same pixels; otherwise what differs.
+std::string pixel_difference(const WindowDump& a, const WindowDump& b) {
+    if (!a.valid() || !b.valid()) return "a dump is not valid";
+    if (a.width() != b.width() || a.height() != b.height()) return "the sizes differ";
+    std::size_t count = 0;
+    std::ostringstream first;
+    for (std::uint32_t y = 0; y < a.height(); ++y) {
+        for (std::uint32_t x = 0; x < a.width(); ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            if (count++ == 0) first << "first at " << x << "," << y << ": " << a.at(x, y) << " and " << b.at(x, y);
+        }
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " pixels differ, " + first.str();
+}
+
+// The id of the window with the program's title, once there is one; nothing when none came.
+std::optional<std::string> find_window(Child& program, const std::vector<std::string>& env) {
+    const auto deadline = soon();
+    while (Clock::now() < deadline) {
+        const ToolResult search = run_tool({"xdotool", "search", "--name", "^" + TITLE + "$"}, env);
+        if (search.wait_status == 0 && !search.output.empty()) return search.output.substr(0, search.output.find('\n'));
+        if (program.wait(Clock::now() + 100ms)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The shipped program, its own discovery included, over mount roots of its own that hold one key,
+// and the harness told to find that key draw the same window: the same device list and status.
+TEST(ShippedProgram, FindsTheKeyOnTheMountRootsAndShowsItAsTheHarnessDoes) {
+    const XServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    // Far from both windows, so that no control is hovered.
+    ASSERT_EQ(run_tool({"xdotool", "mousemove", "1279", "1023"}, server.env()).wait_status, 0);
+
+    const testing_support::TempTree roots;
+    const std::string key = "media/tester/STICK";
+    roots.file(key + "/vx-master-token.json", R"({"deviceName":"Office key","masterToken":"secret"})");
+    testing_support::mount_source(roots, key, "/dev/sdb1\n");
+    const testing_support::StandInTools tools;
+    tools.udev("sdb1", "DEVNAME=/dev/sdb1\nID_SERIAL_SHORT=4c53a0012301b\n");
+    std::vector<std::string> env;
+    for (const std::string& entry : server.env()) {
+        if (!entry.starts_with("PATH=")) env.push_back(entry);
+    }
+    for (const std::string& entry : tools.environment()) env.push_back(entry);
+
+    std::unique_ptr<Child> program =
+        std::make_unique<Child>(std::vector<std::string>{VX_IN_PRIVATE_MOUNT_ROOTS, roots.root(), VX_PROGRAM}, env);
+    const auto shipped_window = find_window(*program, server.env());
+    if (!shipped_window) {
+        const std::string error = program->standard_error();
+        const auto status = program->wait(soon());
+        if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 77) {
+            GTEST_SKIP() << "no private mount namespace with its own mount roots here: " << error;
+        }
+        FAIL() << "no window; stderr: " << error;
+    }
+    const WindowDump shipped = settled_dump(*shipped_window, server.env());
+    ASSERT_TRUE(request_window_close(server.display(), std::stoul(*shipped_window)));
+    const auto status = program->wait(soon());
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_EQ(program->standard_error(), "");
+    program.reset();  // its window is gone before the harness maps its own in the same place
+    EXPECT_EQ(tools.calls(), (std::vector<std::string>{"findmnt|-n|-o|SOURCE|--target|/" + key,
+                                                       "udevadm|info|--query=property|--name|/dev/sdb1"}));
+
+    Child harness({VX_WINDOW_HARNESS, "--key", "STICK", "Office key", "4C53A0012301B"}, server.env());
+    ASSERT_EQ(harness.read_line(soon()), "detect 1");
+    ASSERT_TRUE(harness.wait_for_line("first-frame", soon())) << harness.standard_error();
+    const auto harness_window = find_window(harness, server.env());
+    ASSERT_TRUE(harness_window);
+    EXPECT_EQ(pixel_difference(shipped, settled_dump(*harness_window, server.env())), "");
+}
 
 }  // namespace
 }  // namespace vx::testing
