@@ -23,8 +23,8 @@ struct ProcessOptions {
     // nothing means no limit.
     std::optional<std::size_t> output_limit;
     // The child leads a process group of its own and a kill reaches the whole group, so that
-    // nothing it started outlives it. Left off, the child's own children (a browser that a
-    // launcher starts) belong to the caller's group and are never touched.
+    // nothing it started outlives it. Left off, a kill reaches the child alone, and what it
+    // started (the browser that a launcher opens) stays in the caller's group, never touched.
     bool own_process_group = false;
 };
 
