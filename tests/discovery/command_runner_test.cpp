@@ -4,6 +4,8 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -82,19 +84,22 @@ public:
     ~AdoptOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
     bool ok() const { return ok_; }
 
-    // Reaps the adopted `pid`: true when a SIGKILL ended it, false when it is still running
-    // after a while (it is then ended here).
-    static bool was_killed(pid_t pid) {
+    // Reaps the adopted `pid` and says how it ended: "killed" when by SIGKILL; "still running"
+    // when it runs on after a while (it is then ended here).
+    static std::string how_it_ended(pid_t pid) {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         for (;;) {
             int status = 0;
             const pid_t done = ::waitpid(pid, &status, WNOHANG);
-            if (done == pid) return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-            if (done < 0) return false;
+            if (done == pid) {
+                if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "killed";
+                return "ended with wait status " + std::to_string(status);
+            }
+            if (done < 0) return std::string("not ours to wait for: ") + std::strerror(errno);
             if (std::chrono::steady_clock::now() >= deadline) {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
-                return false;
+                return "still running";
             }
             std::this_thread::sleep_for(10ms);
         }
@@ -110,8 +115,10 @@ TEST(RunCommand, RunawayToolIsKilledWithEverythingItStarted) {
         std::string script;  // starts a helper that would run for a minute; PID is where its pid goes
         std::chrono::milliseconds limit;
     };
-    const std::string helper = "sleep 60 >/dev/null 2>&1 & echo $! >PID; ";
-    const std::string holder = "sleep 60 & echo $! >PID; ";  // keeps stdout and stderr open
+    // Started from a subshell that ends at once, so that the tool (a shell that waits for any
+    // child) cannot reap it: it is ours from the start.
+    const std::string helper = "(sleep 60 >/dev/null 2>&1 & echo $! >PID); ";
+    const std::string holder = "(sleep 60 & echo $! >PID); ";  // keeps stdout and stderr open
     const std::string past_limit = std::to_string(COMMAND_OUTPUT_LIMIT + 1);
     const std::vector<Case> cases = {
         {"floods stdout", helper + "head -c " + past_limit + " /dev/zero | tr '\\0' a", COMMAND_TIME_LIMIT},
@@ -129,7 +136,7 @@ TEST(RunCommand, RunawayToolIsKilledWithEverythingItStarted) {
         EXPECT_FALSE(result) << c.what << ": gave " << result->size() << " bytes";
         pid_t helper_pid = 0;
         ASSERT_TRUE(std::ifstream(dir.path("pid")) >> helper_pid) << c.what;
-        EXPECT_TRUE(AdoptOrphans::was_killed(helper_pid)) << c.what;
+        EXPECT_EQ(AdoptOrphans::how_it_ended(helper_pid), "killed") << c.what;
     }
 }
 
