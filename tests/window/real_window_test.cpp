@@ -299,18 +299,6 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
                                            std::vector<std::string>{"DISPLAY=:4093"},
                                            std::vector<std::string>{"SDL_VIDEODRIVER=offscreen"}));
 
-// Dumps the window until two dumps in a row agree: the first frames may still be on their way.
-WindowDump settled_dump(const std::string& window, const std::vector<std::string>& env) {
-    const auto deadline = soon();
-    std::string last;
-    for (;;) {
-        std::string bytes = run_tool({"xwd", "-id", window, "-silent"}, env).output;
-        if ((WindowDump(bytes).valid() && bytes == last) || Clock::now() >= deadline) return WindowDump(bytes);
-        last = std::move(bytes);
-        std::this_thread::sleep_for(100ms);
-    }
-}
-
 // Empty when both dumps hold the same pixels; otherwise what differs.
 std::string pixel_difference(const WindowDump& a, const WindowDump& b) {
     if (!a.valid() || !b.valid()) return "a dump is not valid";
@@ -337,13 +325,32 @@ std::optional<std::string> find_window(Child& program, const std::vector<std::st
     return std::nullopt;
 }
 
+// Closes the window as a window manager would; the raw wait status of the program's end.
+std::optional<int> close_window(Child& program, const std::string& display, const std::string& window) {
+    if (!request_window_close(display, std::stoul(window))) return std::nullopt;
+    return program.wait(soon());
+}
+
 // The shipped program, its own discovery included, over mount roots of its own that hold one key,
-// and the harness told to find that key draw the same window: the same device list and status.
+// draws the same window as the harness told to find that key: the same device list and status.
 TEST(ShippedProgram, FindsTheKeyOnTheMountRootsAndShowsItAsTheHarnessDoes) {
     const XServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     // Far from both windows, so that no control is hovered.
     ASSERT_EQ(run_tool({"xdotool", "mousemove", "1279", "1023"}, server.env()).wait_status, 0);
+
+    // The harness first: it tells when it has drawn its last frame.
+    Child harness({VX_WINDOW_HARNESS, "--print-frames", "--key", "STICK", "Office key", "4C53A0012301B"},
+                  server.env());
+    ASSERT_EQ(harness.read_line(soon()), "detect 1");
+    ASSERT_TRUE(harness.wait_for_line("first-frame", soon())) << harness.standard_error();
+    const auto harness_window = find_window(harness, server.env());
+    ASSERT_TRUE(harness_window);
+    for (const auto quiet_by = soon(); harness.read_line(Clock::now() + 2s) && Clock::now() < quiet_by;) {
+    }
+    const WindowDump expected(run_tool({"xwd", "-id", *harness_window, "-silent"}, server.env()).output);
+    ASSERT_TRUE(expected.valid());
+    ASSERT_TRUE(close_window(harness, server.display(), *harness_window));
 
     const testing_support::TempTree roots;
     const std::string key = "media/tester/STICK";
@@ -357,33 +364,30 @@ TEST(ShippedProgram, FindsTheKeyOnTheMountRootsAndShowsItAsTheHarnessDoes) {
     }
     for (const std::string& entry : tools.environment()) env.push_back(entry);
 
-    std::unique_ptr<Child> program =
-        std::make_unique<Child>(std::vector<std::string>{VX_IN_PRIVATE_MOUNT_ROOTS, roots.root(), VX_PROGRAM}, env);
-    const auto shipped_window = find_window(*program, server.env());
-    if (!shipped_window) {
-        const std::string error = program->standard_error();
-        const auto status = program->wait(soon());
+    Child program({VX_IN_PRIVATE_MOUNT_ROOTS, roots.root(), VX_PROGRAM}, env);
+    const auto window = find_window(program, server.env());
+    if (!window) {
+        const std::string error = program.standard_error();
+        const auto status = program.wait(soon());
         if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 77) {
             GTEST_SKIP() << "no private mount namespace with its own mount roots here: " << error;
         }
         FAIL() << "no window; stderr: " << error;
     }
-    const WindowDump shipped = settled_dump(*shipped_window, server.env());
-    ASSERT_TRUE(request_window_close(server.display(), std::stoul(*shipped_window)));
-    const auto status = program->wait(soon());
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-    EXPECT_EQ(program->standard_error(), "");
-    program.reset();  // its window is gone before the harness maps its own in the same place
+    // It says nothing of its frames: look until it shows what the harness showed.
+    std::string difference;
+    for (const auto deadline = soon(); Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+        difference = pixel_difference(WindowDump(run_tool({"xwd", "-id", *window, "-silent"}, server.env()).output),
+                                      expected);
+        if (difference.empty()) break;
+    }
+    EXPECT_EQ(difference, "");
     EXPECT_EQ(tools.calls(), (std::vector<std::string>{"findmnt|-n|-o|SOURCE|--target|/" + key,
                                                        "udevadm|info|--query=property|--name|/dev/sdb1"}));
-
-    Child harness({VX_WINDOW_HARNESS, "--key", "STICK", "Office key", "4C53A0012301B"}, server.env());
-    ASSERT_EQ(harness.read_line(soon()), "detect 1");
-    ASSERT_TRUE(harness.wait_for_line("first-frame", soon())) << harness.standard_error();
-    const auto harness_window = find_window(harness, server.env());
-    ASSERT_TRUE(harness_window);
-    EXPECT_EQ(pixel_difference(shipped, settled_dump(*harness_window, server.env())), "");
+    const auto status = close_window(program, server.display(), *window);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_EQ(program.standard_error(), "");
 }
 
 }  // namespace
