@@ -94,7 +94,7 @@ public:
     }
 
     // Returns 0 or an error number.
-    int prepare(int in_fd, int out_fd, int err_fd) {
+    int prepare(int in_fd, int out_fd, int err_fd, bool own_process_group) {
         if (!actions_ok_ || !attr_ok_) return ENOMEM;
         int rc = ::posix_spawn_file_actions_adddup2(&actions_, in_fd, STDIN_FILENO);
         if (rc == 0) rc = ::posix_spawn_file_actions_adddup2(&actions_, out_fd, STDOUT_FILENO);
@@ -108,7 +108,13 @@ public:
         sigaddset(&pipe_only, SIGPIPE);
         if (rc == 0) rc = ::posix_spawnattr_setsigmask(&attr_, &empty);
         if (rc == 0) rc = ::posix_spawnattr_setsigdefault(&attr_, &pipe_only);
-        if (rc == 0) rc = ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (own_process_group) {
+            // Group id 0: the child's own pid, so the group lives as long as the unreaped child.
+            if (rc == 0) rc = ::posix_spawnattr_setpgroup(&attr_, 0);
+            flags |= POSIX_SPAWN_SETPGROUP;
+        }
+        if (rc == 0) rc = ::posix_spawnattr_setflags(&attr_, flags);
         return rc;
     }
 
@@ -128,9 +134,18 @@ int remaining_ms(const std::optional<Clock::time_point>& deadline) {
     return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
-// Reads both pipes together until both are closed. Returns false when the deadline passed first.
-bool drain(Fd& out, Fd& err, std::string& captured, const std::optional<Clock::time_point>& deadline) {
+enum class DrainEnd {
+    BothClosed,
+    DeadlinePassed,
+    OverLimit,
+};
+
+// Reads both pipes together until both are closed, the deadline passes, or either stream would
+// pass `limit` bytes; never keeps more than `limit` bytes.
+DrainEnd drain(Fd& out, Fd& err, std::string& captured, const std::optional<Clock::time_point>& deadline,
+               const std::optional<std::size_t>& limit) {
     std::array<char, 65536> buffer;
+    std::size_t err_bytes = 0;
     while (out || err) {
         std::array<pollfd, 2> fds{};
         nfds_t count = 0;
@@ -142,7 +157,7 @@ bool drain(Fd& out, Fd& err, std::string& captured, const std::optional<Clock::t
             ++count;
         }
         const int timeout = remaining_ms(deadline);
-        if (deadline && timeout == 0) return false;
+        if (deadline && timeout == 0) return DrainEnd::DeadlinePassed;
         const int ready = ::poll(fds.data(), count, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -156,13 +171,20 @@ bool drain(Fd& out, Fd& err, std::string& captured, const std::optional<Clock::t
             if (fds[i].revents == 0) continue;
             const ssize_t n = ::read(fds[i].fd, buffer.data(), buffer.size());
             if (n > 0) {
-                if (owners[i] == &out) captured.append(buffer.data(), static_cast<std::size_t>(n));
+                const auto got = static_cast<std::size_t>(n);
+                const std::size_t before = owners[i] == &out ? captured.size() : err_bytes;
+                if (limit && got > *limit - before) return DrainEnd::OverLimit;
+                if (owners[i] == &out) {
+                    captured.append(buffer.data(), got);
+                } else {
+                    err_bytes += got;
+                }
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 owners[i]->reset();
             }
         }
     }
-    return true;
+    return DrainEnd::BothClosed;
 }
 
 void sleep_briefly(int max_ms) {
@@ -226,7 +248,9 @@ std::variant<StartFailure, ProcessExit> run_process(const std::vector<std::strin
     SpawnSetup setup;
     const int out_fd = options.standard_output == ChildOutput::Capture ? out_write.get() : null_out.get();
     const int err_fd = options.standard_error == ChildOutput::Capture ? err_write.get() : null_out.get();
-    if (const int rc = setup.prepare(null_in.get(), out_fd, err_fd); rc != 0) return StartFailure{rc};
+    if (const int rc = setup.prepare(null_in.get(), out_fd, err_fd, options.own_process_group); rc != 0) {
+        return StartFailure{rc};
+    }
 
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -249,11 +273,13 @@ std::variant<StartFailure, ProcessExit> run_process(const std::vector<std::strin
     if (options.time_limit) deadline = started + *options.time_limit;
 
     ProcessExit result;
-    const bool in_time = drain(out_read, err_read, result.standard_output, deadline) &&
-                         wait_until_ended(pid, deadline);
-    if (!in_time) {
-        ::kill(pid, SIGKILL);
-        result.timed_out = true;
+    const DrainEnd drained = drain(out_read, err_read, result.standard_output, deadline, options.output_limit);
+    result.output_over_limit = drained == DrainEnd::OverLimit;
+    result.timed_out = drained == DrainEnd::DeadlinePassed ||
+                       (drained == DrainEnd::BothClosed && !wait_until_ended(pid, deadline));
+    if (result.timed_out || result.output_over_limit) {
+        // Before the reap: until then the child's pid still names its group.
+        ::kill(options.own_process_group ? -pid : pid, SIGKILL);
     }
     // Whatever still holds the pipes open after a kill no longer concerns us.
     out_read.reset();

@@ -99,6 +99,28 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"a@b.example", "ACME", {ItemKind::Label, ItemKind::Label, ItemKind::Space, ItemKind::Separator}},
         ShapeCase{"", "", {ItemKind::Label, ItemKind::Label, ItemKind::Space, ItemKind::Separator}}));
 
+TEST(DevicesCard, EachEntryIsFollowedByASpaceOfEightPoints) {
+    // Entries of every shape, the last one selected so that no rule stands between them.
+    AppFrames frames({make_device(0), make_device(1, "a@b.example"), make_device(2, "a@b.example", "ACME"),
+                      make_device(3, std::nullopt, "ACME"), make_device(4)});
+    frames.app().selected_device = 4;
+    const auto& frame = frames.frame();
+    std::vector<float> spaces;
+    std::vector<float> gaps;  // from the bottom of an entry's last line to the next entry
+    std::optional<float> entry_bottom;
+    for (const auto& item : frame) {
+        if (item.kind == ItemKind::Space && entry_bottom) spaces.push_back(item.size);
+        if (item.kind == ItemKind::RadioButton && entry_bottom) gaps.push_back(item.rect.y - *entry_bottom);
+        if (item.kind == ItemKind::RadioButton || (entry_bottom && item.kind == ItemKind::Label)) {
+            entry_bottom = item.rect.bottom();
+        }
+        if (item.kind == ItemKind::Separator) break;
+    }
+    EXPECT_EQ(spaces, std::vector<float>(5, 8.0f));
+    // The toolkit's item spacing of 3 stands before the space and before the next entry.
+    EXPECT_EQ(gaps, std::vector<float>(4, 3.0f + 8.0f));
+}
+
 TEST(DevicesCard, HugeTextsFromAKeyAreLaidOutWhole) {
     const std::string huge(1 << 20, 'x');
     AppFrames frames({{huge, huge, "t", "S", huge, "##" + huge}});
@@ -177,14 +199,19 @@ INSTANTIATE_TEST_SUITE_P(
                       RefreshCase{"Twelve", 1, 0, 12, "Обнаружено USB-устройств: 12."}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(Refresh, DoesNothingWhileASignInRuns) {
+TEST(Refresh, StaysEnabledButDoesNothingWhileASignInRuns) {
     AppFrames frames(make_devices(2));
     frames.app().selected_device = 1;
+    const RecordedItem idle = find_item(frames.frame(), ItemKind::Button, "Обновить");
     frames.app().login_in_progress = true;
     frames.app().status = "Выполняется запрос на вход...";
-    frames.frame();
+    const RecordedItem busy = find_item(frames.frame(), ItemKind::Button, "Обновить");
+    EXPECT_TRUE(busy.enabled);
+    EXPECT_EQ(busy.color, idle.color);
+    EXPECT_FLOAT_EQ(busy.rect.x, idle.rect.x);
+    EXPECT_FLOAT_EQ(busy.rect.width, idle.rect.width);
     frames.plug({});
-    frames.click(ItemKind::Button, "Обновить");
+    frames.click(busy);
     EXPECT_EQ(frames.detect_calls(), 1);
     EXPECT_EQ(frames.app().devices, make_devices(2));
     EXPECT_EQ(frames.app().selected_device, 1u);

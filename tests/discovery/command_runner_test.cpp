@@ -1,15 +1,26 @@
 #include "discovery/command_runner.hpp"
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "discovery_fixture.hpp"
 
 namespace vx {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::TempTree;
 
 std::optional<std::string> run_sh(const std::string& script) { return run_command("sh", {"-c", script}); }
 
@@ -51,6 +62,82 @@ TEST(RunCommand, StartFailuresGiveNothing) {
     EXPECT_EQ(run_command("/dev/null", {}), std::nullopt);
     EXPECT_EQ(run_command(std::string("echo\0x", 6), {"x"}), std::nullopt);
     EXPECT_EQ(run_command("echo", {std::string("a\0b", 3)}), std::nullopt);
+}
+
+TEST(RunCommand, OutputUpToTheLimitOnEachStreamIsKept) {
+    const std::string limit = std::to_string(COMMAND_OUTPUT_LIMIT);
+    const auto at_limit = run_sh("head -c " + limit + " /dev/zero | tr '\\0' a");
+    ASSERT_TRUE(at_limit);
+    EXPECT_EQ(at_limit->size(), COMMAND_OUTPUT_LIMIT);
+    EXPECT_EQ(at_limit->find_first_not_of('a'), std::string::npos);
+    // All of stderr comes first: the two pipes must be drained together for stdout to arrive.
+    EXPECT_EQ(run_sh("head -c " + limit + " /dev/zero >&2; printf out"), "out");
+}
+
+// While it lives, the orphans of the tools run here become this process's children, so that
+// the test can see how they ended; their pids cannot go to others before they are reaped.
+class AdoptOrphans {
+public:
+    AdoptOrphans() : ok_(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0) {}
+    AdoptOrphans(const AdoptOrphans&) = delete;
+    AdoptOrphans& operator=(const AdoptOrphans&) = delete;
+    ~AdoptOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
+    bool ok() const { return ok_; }
+
+    // Reaps the adopted `pid` and says how it ended: "killed" when by SIGKILL; "still running"
+    // when it runs on after a while (it is then ended here).
+    static std::string how_it_ended(pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "killed";
+                return "ended with wait status " + std::to_string(status);
+            }
+            if (done < 0) return std::string("not ours to wait for: ") + std::strerror(errno);
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return "still running";
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+private:
+    bool ok_;
+};
+
+TEST(RunCommand, RunawayToolIsKilledWithEverythingItStarted) {
+    struct Case {
+        const char* what;
+        std::string script;  // starts a helper that would run for a minute; PID is where its pid goes
+        std::chrono::milliseconds limit;
+    };
+    // Started from a subshell that ends at once, so that the tool (a shell that waits for any
+    // child) cannot reap it: it is ours from the start.
+    const std::string helper = "(sleep 60 >/dev/null 2>&1 & echo $! >PID); ";
+    const std::string holder = "(sleep 60 & echo $! >PID); ";  // keeps stdout and stderr open
+    const std::string past_limit = std::to_string(COMMAND_OUTPUT_LIMIT + 1);
+    const std::vector<Case> cases = {
+        {"floods stdout", helper + "head -c " + past_limit + " /dev/zero | tr '\\0' a", COMMAND_TIME_LIMIT},
+        {"floods stderr", helper + "head -c " + past_limit + " /dev/zero >&2; printf out", COMMAND_TIME_LIMIT},
+        {"hangs, its helper holding the pipes", holder + "exec sleep 60", 2s},
+        {"ends, its helper holding the pipes", holder + "printf out", 2s},
+    };
+    const AdoptOrphans adopt;
+    ASSERT_TRUE(adopt.ok());
+    for (const Case& c : cases) {
+        const TempTree dir;
+        std::string script = c.script;
+        script.replace(script.find("PID"), 3, dir.path("pid"));
+        const auto result = run_command("sh", {"-c", script}, c.limit);
+        EXPECT_FALSE(result) << c.what << ": gave " << result->size() << " bytes";
+        pid_t helper_pid = 0;
+        ASSERT_TRUE(std::ifstream(dir.path("pid")) >> helper_pid) << c.what;
+        EXPECT_EQ(AdoptOrphans::how_it_ended(helper_pid), "killed") << c.what;
+    }
 }
 
 TEST(RunCommand, ToolThatDoesNotEndInTimeGivesNothing) {

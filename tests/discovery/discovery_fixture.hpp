@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,15 +87,23 @@ private:
     std::optional<std::string> old_;
 };
 
-// PATH holds only the chosen stand-ins, so the machine's own tools are never reached.
-class FakeTools {
+// Stand-ins for findmnt, udevadm and lsblk in a directory of their own, with the answers they give.
+class StandInTools {
 public:
-    explicit FakeTools(std::initializer_list<const char*> tools = {"findmnt", "udevadm", "lsblk"})
-        : path_("PATH", bin_dir()), answers_("VX_FAKE_TOOLS", answer_dir()) {
+    explicit StandInTools(std::initializer_list<const char*> tools = {"findmnt", "udevadm", "lsblk"}) {
+        dir_.dir("bin");
+        dir_.dir("answers");
+        // Copies, not links into the checkout: a child running as another user must reach
+        // them wherever the checkout lies.
         for (const char* tool : tools) {
-            std::filesystem::create_symlink(std::string(VX_FAKE_TOOLS_DIR) + "/" + tool, dir_.path("bin/") + tool);
+            std::filesystem::copy_file(std::string(VX_FAKE_TOOLS_DIR) + "/" + tool, dir_.path("bin/") + tool);
         }
     }
+
+    std::string bin_dir() const { return dir_.path("bin"); }
+    std::string answer_dir() const { return dir_.path("answers"); }
+    // What a program needs in its environment to use them, and only them.
+    std::vector<std::string> environment() const { return {"PATH=" + bin_dir(), "VX_FAKE_TOOLS=" + answer_dir()}; }
 
     // Takes a tool off PATH, as on a machine without it.
     void remove(const char* tool) const { std::filesystem::remove(dir_.path("bin/") + tool); }
@@ -115,31 +124,42 @@ public:
     }
 
 private:
-    std::string bin_dir() const { return dir_.dir("bin"); }
-    std::string answer_dir() const { return dir_.dir("answers"); }
+    TempTree dir_;
+};
 
-    TempTree dir_;  // first: the variables below point into it
+// The stand-ins, alone on this process's PATH, so the machine's own tools are never reached.
+class FakeTools : public StandInTools {
+public:
+    explicit FakeTools(std::initializer_list<const char*> tools = {"findmnt", "udevadm", "lsblk"})
+        : StandInTools(tools), path_("PATH", bin_dir()), answers_("VX_FAKE_TOOLS", answer_dir()) {}
+
+private:
     ScopedEnv path_;
     ScopedEnv answers_;
 };
 
-// Runs `work` where permission bits apply: when the tests run as root, who may list any
-// directory, in a child process as the user nobody. The lines `work` produced, or nothing
-// when that child could not run it.
-inline std::optional<std::vector<std::string>> run_where_permissions_apply(
-    const std::function<std::vector<std::string>()>& work) {
-    if (::geteuid() != 0) return work();
+// Why a child process could not be set up, or the lines that it produced.
+using ChildLines = std::variant<std::string, std::vector<std::string>>;
+
+// Runs `prepare` and then `work` in a child process; `prepare` gives why not when the child
+// cannot be set up, and `work` then does not run.
+inline ChildLines lines_from_child(const std::function<std::optional<std::string>()>& prepare,
+                                   const std::function<std::vector<std::string>()>& work) {
+    constexpr int not_prepared = 4;
     int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
+    if (::pipe(fds) != 0) return std::string("pipe failed");
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        const gid_t nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(2);
         std::string out;
-        for (const std::string& line : work()) out += line + "\n";
+        const std::optional<std::string> why_not = prepare();
+        if (why_not) {
+            out = *why_not;
+        } else {
+            for (const std::string& line : work()) out += line + "\n";
+        }
         const bool written = ::write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
-        ::_exit(written ? 0 : 3);
+        ::_exit(!written ? 3 : why_not ? not_prepared : 0);
     }
     ::close(fds[1]);
     std::string out;
@@ -147,13 +167,33 @@ inline std::optional<std::vector<std::string>> run_where_permissions_apply(
     for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
     ::close(fds[0]);
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return std::string("fork failed");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == not_prepared) return out;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "the child ended with wait status " + std::to_string(status);
     }
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// Runs `work` where permission bits apply: when the tests run as root, who may list any
+// directory, in a child process as the user nobody. The lines `work` produced, or nothing
+// when that child could not run it.
+inline std::optional<std::vector<std::string>> run_where_permissions_apply(
+    const std::function<std::vector<std::string>()>& work) {
+    if (::geteuid() != 0) return work();
+    const auto become_nobody = []() -> std::optional<std::string> {
+        const gid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            return std::string("cannot become nobody");
+        }
+        return std::nullopt;
+    };
+    ChildLines outcome = lines_from_child(become_nobody, work);
+    if (auto* lines = std::get_if<std::vector<std::string>>(&outcome)) return std::move(*lines);
+    return std::nullopt;
 }
 
 // Tells findmnt (the stand-in) that `directory` and everything below it is on `source`.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 #include "discovery/token_file_text.hpp"
 #include "discovery_fixture.hpp"
+#include "private_mount_roots.hpp"
 
 namespace vx {
 namespace {
@@ -181,6 +184,54 @@ TEST_F(DetectUsbDevices, MissingToolsLoseOnlyWhatTheyWouldGive) {
     EXPECT_EQ(labels(), std::vector<std::string>{"udev"});
     tools.remove("findmnt");
     EXPECT_TRUE(detect().empty());
+}
+
+TEST(DetectUsbDevicesOnTheMountRoots, EachRootToItsDepthInOrder) {
+    struct Key {
+        const char* directory;
+        const char* device;  // its serial is the name in capitals
+        bool found;
+    };
+    // One directory a level, so that the listing order plays no part.
+    const std::vector<Key> keys = {
+        {"/mnt/usb/deep", "sdk1", false},
+        {"/mnt/usb", "sdj1", true},
+        {"/mnt", "sdi1", true},
+        {"/run/media/bob/STICK/deep", "sdh1", false},
+        {"/run/media/bob/STICK", "sdg1", true},
+        {"/run/media/bob", "sdf1", true},
+        {"/run/media", "sde1", true},
+        {"/media/alice/KEY/deep", "sdd1", false},
+        {"/media/alice/KEY", "sdc1", true},
+        {"/media/alice", "sdb1", true},
+        {"/media", "sda1", true},
+    };
+    const FakeTools tools;
+    std::vector<std::string> expected;
+    for (const Key& key : keys) {
+        std::string serial = key.device;
+        for (char& c : serial) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        tools.udev(key.device, std::string("ID_SERIAL_SHORT=") + key.device + "\n");
+        const std::string path = key.directory;
+        if (key.found) expected.insert(expected.begin(), path.substr(path.rfind('/') + 1) + "|" + key.device + "|" + serial);
+    }
+    const auto outcome = testing_support::lines_from_child(testing_support::enter_private_mount_roots, [&] {
+        for (const Key& key : keys) {
+            std::filesystem::create_directories(key.directory);
+            std::ofstream(std::string(key.directory) + "/vx-master-token.json")
+                << R"({"deviceName":")" << key.device << R"(","masterToken":"T"})";
+            std::ofstream(std::string(key.directory) + "/.vx-source") << "/dev/" << key.device << "\n";
+        }
+        std::vector<std::string> found;
+        for (const UsbTokenDevice& device : detect_usb_devices()) {
+            found.push_back(device.label + "|" + device.device_name + "|" + device.usb_serial);
+        }
+        return found;
+    });
+    if (const auto* why_not = std::get_if<std::string>(&outcome)) {
+        GTEST_SKIP() << "no private mount namespace with its own /media, /run/media and /mnt here: " << *why_not;
+    }
+    EXPECT_EQ(std::get<std::vector<std::string>>(outcome), expected);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -60,16 +61,107 @@ TEST(RunProcess, ReportsTheRawWaitStatus) {
     EXPECT_FALSE(killed.timed_out);
 }
 
+// For its lifetime this process's standard input is a pipe that stays open and holds data: a
+// child that inherited it would read that and then block.
+class OpenPipeAsStdin {
+public:
+    OpenPipeAsStdin() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        saved_ = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+        ::dup2(fds[0], STDIN_FILENO);
+        ::close(fds[0]);
+        write_end_ = fds[1];
+        ok_ = ::write(write_end_, "inherited\n", 10) == 10;
+    }
+    OpenPipeAsStdin(const OpenPipeAsStdin&) = delete;
+    OpenPipeAsStdin& operator=(const OpenPipeAsStdin&) = delete;
+    ~OpenPipeAsStdin() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDIN_FILENO);
+            ::close(saved_);
+        } else {
+            ::close(STDIN_FILENO);
+        }
+        if (write_end_ >= 0) ::close(write_end_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    int saved_ = -1;
+    int write_end_ = -1;
+    bool ok_ = false;
+};
+
 TEST(RunProcess, CapturesStdoutOnlyAndGivesStdinAtEof) {
-    const ProcessExit both = run_sh("printf out; printf err >&2; cat; printf ' end'");
-    EXPECT_EQ(both.standard_output, "out end");
+    const OpenPipeAsStdin ours;
+    ASSERT_TRUE(ours.ok());
+    ProcessOptions limited;
+    limited.time_limit = 10s;  // an inherited stdin would block `cat` until then
+    const ProcessExit both =
+        run_sh("printf out; printf err >&2; cat; printf ' %s' \"$(readlink /proc/$$/fd/0)\"; printf ' end'", limited);
+    EXPECT_FALSE(both.timed_out);
+    EXPECT_EQ(both.standard_output, "out /dev/null end");
 }
 
 TEST(RunProcess, DrainsBothPipesTogether) {
-    // Far more than a pipe holds on each stream: reading one stream after the other would stall.
-    const ProcessExit big = run_sh("head -c 1000000 /dev/zero | tr '\\0' e >&2; head -c 1000000 /dev/zero | tr '\\0' o");
+    // Far more than a pipe holds on each stream, stderr first: a reader that took stderr only
+    // after stdout had closed would stall the child until the time limit.
+    ProcessOptions limited;
+    limited.time_limit = 10s;
+    const ProcessExit big = run_sh(
+        "head -c 1048576 /dev/zero | tr '\\0' e >&2; head -c 1000000 /dev/zero | tr '\\0' o", limited);
+    EXPECT_FALSE(big.timed_out);
     EXPECT_EQ(big.standard_output, std::string(1000000, 'o'));
     EXPECT_TRUE(WIFEXITED(big.wait_status) && WEXITSTATUS(big.wait_status) == 0);
+}
+
+TEST(RunProcess, OutputLimitKillsAChildThatPrintsMoreOnEitherStream) {
+    constexpr std::size_t limit = 100000;
+    struct Case {
+        std::string script;
+        bool over;
+    };
+    // Each would go on for a minute after printing: only the output limit can end it early.
+    const std::vector<Case> cases = {
+        {"head -c 100000 /dev/zero", false},
+        {"head -c 100000 /dev/zero >&2; printf x", false},
+        {"head -c 100001 /dev/zero; exec sleep 60", true},
+        {"head -c 100001 /dev/zero >&2; exec sleep 60", true},
+        {"head -c 3000000 /dev/zero; exec sleep 60", true},
+    };
+    ProcessOptions options;
+    options.output_limit = limit;
+    options.time_limit = 60s;
+    for (const Case& c : cases) {
+        const ProcessExit out = run_sh(c.script, options);
+        EXPECT_EQ(out.output_over_limit, c.over) << c.script;
+        EXPECT_FALSE(out.timed_out) << c.script;
+        EXPECT_LE(out.standard_output.size(), limit) << c.script;
+        if (c.over) {
+            EXPECT_TRUE(WIFSIGNALED(out.wait_status) && WTERMSIG(out.wait_status) == SIGKILL) << c.script;
+        } else {
+            EXPECT_TRUE(WIFEXITED(out.wait_status) && WEXITSTATUS(out.wait_status) == 0) << c.script;
+        }
+    }
+    const ProcessExit unlimited = run_sh("head -c 3000000 /dev/zero");
+    EXPECT_EQ(unlimited.standard_output.size(), 3000000u);
+    EXPECT_FALSE(unlimited.output_over_limit);
+}
+
+TEST(RunProcess, ChildLeadsAGroupOfItsOwnOnlyWhenAsked) {
+    // The child's pid and its process group id, fields 1 and 5 of its stat line.
+    const std::string script = "read -r stat < /proc/$$/stat; set -- $stat; printf '%s %s' \"$1\" \"$5\"";
+    ProcessOptions grouped;
+    grouped.own_process_group = true;
+    for (const bool own : {false, true}) {
+        const ProcessExit out = run_sh(script, own ? grouped : ProcessOptions{});
+        std::istringstream in(out.standard_output);
+        pid_t pid = 0;
+        pid_t group = 0;
+        ASSERT_TRUE(in >> pid >> group) << out.standard_output;
+        EXPECT_EQ(group, own ? pid : ::getpgrp()) << out.standard_output;
+    }
 }
 
 TEST(RunProcess, DiscardedStreamsGoToTheNullDevice) {

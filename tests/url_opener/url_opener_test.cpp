@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -112,6 +113,19 @@ TEST_F(UrlOpenerTest, StandardStreamsAreTheNullDevice) {
     std::stringstream streams;
     streams << in.rdbuf();
     EXPECT_EQ(streams.str(), "/dev/null\n/dev/null\n/dev/null\n");
+}
+
+TEST_F(UrlOpenerTest, BrowserThatTheLauncherLeavesRunningIsNotTouched) {
+    const fs::path pid_file = dir_ / "browser.pid";
+    launcher("xdg-open", "/bin/sleep 60 & echo $! > '" + pid_file.string() + "'; exit 0");
+    EXPECT_EQ(open_url("u"), std::nullopt);
+    pid_t browser = 0;
+    ASSERT_TRUE(std::ifstream(pid_file) >> browser);
+    // Field 3 of its stat line is its state; a killed one would be gone or a zombie.
+    std::string pid, name, state;
+    EXPECT_TRUE(std::ifstream("/proc/" + std::to_string(browser) + "/stat") >> pid >> name >> state);
+    EXPECT_NE(state, "Z");
+    ::kill(browser, SIGKILL);
 }
 
 TEST_F(UrlOpenerTest, WslviewComesFirstUnderWsl) {

@@ -11,6 +11,7 @@
 
 #include "app/colors.hpp"
 #include "child_process.hpp"
+#include "discovery_fixture.hpp"
 #include "harness_report.hpp"
 #include "window_dump.hpp"
 #include "x_requests.hpp"
@@ -365,6 +366,97 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
                                            // libwayland has a complaint of its own about this one
                                            std::vector<std::string>{"WAYLAND_DISPLAY=vx-none", "XDG_RUNTIME_DIR="},
                                            std::vector<std::string>{"WAYLAND_DISPLAY=vx-none", "DISPLAY=:4093"}));
+
+// Empty when both dumps hold the same pixels; otherwise what differs.
+std::string pixel_difference(const WindowDump& a, const WindowDump& b) {
+    if (!a.valid() || !b.valid()) return "a dump is not valid";
+    if (a.width() != b.width() || a.height() != b.height()) return "the sizes differ";
+    std::size_t count = 0;
+    std::ostringstream first;
+    for (std::uint32_t y = 0; y < a.height(); ++y) {
+        for (std::uint32_t x = 0; x < a.width(); ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            if (count++ == 0) first << "first at " << x << "," << y << ": " << a.at(x, y) << " and " << b.at(x, y);
+        }
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " pixels differ, " + first.str();
+}
+
+// The id of the window with the program's title, once there is one; nothing when none came.
+std::optional<std::string> find_window(Child& program, const std::vector<std::string>& env) {
+    const auto deadline = soon();
+    while (Clock::now() < deadline) {
+        const ToolResult search = run_tool({"xdotool", "search", "--name", "^" + TITLE + "$"}, env);
+        if (search.wait_status == 0 && !search.output.empty()) return search.output.substr(0, search.output.find('\n'));
+        if (program.wait(Clock::now() + 100ms)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Closes the window as a window manager would; the raw wait status of the program's end.
+std::optional<int> close_window(Child& program, const std::string& display, const std::string& window) {
+    if (!request_window_close(display, std::stoul(window))) return std::nullopt;
+    return program.wait(soon());
+}
+
+// The shipped program, its own discovery included, over mount roots of its own that hold one key,
+// draws the same window as the harness told to find that key: the same device list and status.
+TEST(ShippedProgram, FindsTheKeyOnTheMountRootsAndShowsItAsTheHarnessDoes) {
+    const XServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    // Far from both windows, so that no control is hovered.
+    ASSERT_EQ(run_tool({"xdotool", "mousemove", "1279", "1023"}, server.env()).wait_status, 0);
+
+    // The harness first: it tells when it has drawn its last frame.
+    Child harness({VX_WINDOW_HARNESS, "--print-frames", "--key", "STICK", "Office key", "4C53A0012301B"},
+                  server.env());
+    ASSERT_EQ(harness.read_line(soon()), "detect 1");
+    ASSERT_TRUE(harness.wait_for_line("first-frame", soon())) << harness.standard_error();
+    const auto harness_window = find_window(harness, server.env());
+    ASSERT_TRUE(harness_window);
+    for (const auto quiet_by = soon(); harness.read_line(Clock::now() + 2s) && Clock::now() < quiet_by;) {
+    }
+    const WindowDump expected(run_tool({"xwd", "-id", *harness_window, "-silent"}, server.env()).output);
+    ASSERT_TRUE(expected.valid());
+    ASSERT_TRUE(close_window(harness, server.display(), *harness_window));
+
+    const testing_support::TempTree roots;
+    const std::string key = "media/tester/STICK";
+    roots.file(key + "/vx-master-token.json", R"({"deviceName":"Office key","masterToken":"secret"})");
+    testing_support::mount_source(roots, key, "/dev/sdb1\n");
+    const testing_support::StandInTools tools;
+    tools.udev("sdb1", "DEVNAME=/dev/sdb1\nID_SERIAL_SHORT=4c53a0012301b\n");
+    std::vector<std::string> env;
+    for (const std::string& entry : server.env()) {
+        if (!entry.starts_with("PATH=")) env.push_back(entry);
+    }
+    for (const std::string& entry : tools.environment()) env.push_back(entry);
+
+    Child program({VX_IN_PRIVATE_MOUNT_ROOTS, roots.root(), VX_PROGRAM}, env);
+    const auto window = find_window(program, server.env());
+    if (!window) {
+        const std::string error = program.standard_error();
+        const auto status = program.wait(soon());
+        if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 77) {
+            GTEST_SKIP() << "no private mount namespace with its own mount roots here: " << error;
+        }
+        FAIL() << "no window; stderr: " << error;
+    }
+    // It says nothing of its frames: look until it shows what the harness showed.
+    std::string difference;
+    for (const auto deadline = soon(); Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+        difference = pixel_difference(WindowDump(run_tool({"xwd", "-id", *window, "-silent"}, server.env()).output),
+                                      expected);
+        if (difference.empty()) break;
+    }
+    EXPECT_EQ(difference, "");
+    EXPECT_EQ(tools.calls(), (std::vector<std::string>{"findmnt|-n|-o|SOURCE|--target|/" + key,
+                                                       "udevadm|info|--query=property|--name|/dev/sdb1"}));
+    const auto status = close_window(program, server.display(), *window);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_EQ(program.standard_error(), "");
+}
 
 }  // namespace
 }  // namespace vx::testing

@@ -1,6 +1,7 @@
 // The real window with a stand-in for discovery, for the tests that drive it under an X server
-// and for the idle measurement. On standard output it reports:
-//   "detect <n>"            each discovery call, n counting from 1; call n finds n keys
+// and for the idle measurement. Options: --print-frames; --key LABEL NAME SERIAL, repeated,
+// after which every discovery finds exactly those keys. On standard output it reports:
+//   "detect <n>"            each discovery call, n counting from 1; without --key call n finds n keys
 //   "first-frame <ns>"      CLOCK_REALTIME when the first frame has been laid out
 //   "button|field <x> <y> <w> <h> <text>"  buttons and text fields of the first frame, in points
 //   "card <x> <y> <w> <h>"  framed groups of the first frame, in points, from top to bottom
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,12 @@
 
 namespace {
 
-std::vector<vx::UsbTokenDevice> stand_in_discovery() {
+std::vector<vx::UsbTokenDevice> stand_in_discovery(const std::optional<std::vector<vx::UsbTokenDevice>>& keys) {
     static int calls = 0;
     ++calls;
     std::printf("detect %d\n", calls);
     std::fflush(stdout);
+    if (keys) return *keys;
     std::vector<vx::UsbTokenDevice> devices;
     for (int i = 0; i < calls; ++i) {
         devices.push_back({"KEY" + std::to_string(i), "Key " + std::to_string(i), "token",
@@ -92,8 +95,22 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool print_frames = argc > 1 && std::strcmp(argv[1], "--print-frames") == 0;
-    return vx::run_program([print_frames](vx::platform::CreationContext& context) {
-        return std::make_unique<Probe>(vx::create_app(context, stand_in_discovery), print_frames);
+    bool print_frames = false;
+    std::optional<std::vector<vx::UsbTokenDevice>> keys;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--print-frames") == 0) {
+            print_frames = true;
+        } else if (std::strcmp(argv[i], "--key") == 0 && i + 3 < argc) {
+            if (!keys) keys.emplace();
+            keys->push_back({argv[i + 1], argv[i + 2], "token", argv[i + 3], std::nullopt, std::nullopt});
+            i += 3;
+        } else {
+            std::fprintf(stderr, "window_harness: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    return vx::run_program([print_frames, keys](vx::platform::CreationContext& context) {
+        return std::make_unique<Probe>(vx::create_app(context, [keys] { return stand_in_discovery(keys); }),
+                                       print_frames);
     });
 }
