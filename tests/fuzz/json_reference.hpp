@@ -9,6 +9,8 @@
 //   value that holds the marker is one our readers must reject;
 // - nlohmann takes a NUL byte for the end of the input, so each becomes 0x01, which both reject
 //   wherever it stands.
+// The rules of the records themselves (a known key at most once, the array form's length, the
+// fields' types) and the byte-order mark, which nlohmann skips, each target applies to this reading.
 #include <cstdint>
 #include <optional>
 #include <string>

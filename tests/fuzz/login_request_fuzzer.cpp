@@ -8,8 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
+#include <utility>
 
 #include "app/device_login_messages.hpp"
 #include "common/utf8.hpp"
