@@ -82,7 +82,8 @@ TEST(Label, WrapsAtTheWidthItsCardOffers) {
 
 TEST(Label, LineBreaksAndEmptyTextsTakeTheirLines) {
     const std::pair<std::string, int> cases[] = {{"", 1}, {"a", 1}, {"a\n", 2}, {"a\nb", 2}, {"\n\n", 3}, {"a\n\nb\n", 4}};
-    for (const auto& [text, lines] : cases) {
+    for (const auto& [label_text, lines] : cases) {
+        const std::string& text = label_text;  // a lambda cannot capture a structured binding under clang 14
         HeadlessGui gui;
         const auto& frame = gui.frame([&](Ui& ui) { ui.central_panel(PLAIN, [&](Ui& panel) { panel.label(text); }); });
         EXPECT_FLOAT_EQ(find_item(frame, ItemKind::Label, text).rect.height, 13.0f * lines) << text;

@@ -1,4 +1,5 @@
 #include "discovery/udev_property.hpp"
+#include "discovery/udev_property_lines.hpp"
 
 #include <optional>
 #include <string>
@@ -62,6 +63,25 @@ TEST(ReadUdevProperty, LinesThatDoNotGiveAValue) {
         EXPECT_EQ(read_udev_property("/dev/" + name, "ID_SERIAL"), cases[i].expected) << cases[i].what;
     }
     EXPECT_EQ(read_udev_property("/dev/unknown", "ID_SERIAL"), std::nullopt);
+}
+
+// The line matching on its own, with texts no trimmed tool output can be.
+TEST(FindUdevProperty, TextsOutsideWhatTheToolGives) {
+    struct Case {
+        std::string lines;
+        std::string property;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"", "ID_SERIAL", std::nullopt},
+        {"\n\nID_SERIAL=ab\n", "ID_SERIAL", "AB"},
+        {"ID_SERIAL=ab\r", "ID_SERIAL", "AB"},  // a last line's carriage return is white space to the serial
+        {"=ab\nX=cd", "", "AB"},
+        {"ID_SERIAL=\r\nID_SERIAL=\xc3", "ID_SERIAL", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(find_udev_property(c.lines, c.property), c.expected) << testing::PrintToString(c.lines);
+    }
 }
 
 TEST(ReadUdevProperty, WithoutUdevadmGivesNothing) {
