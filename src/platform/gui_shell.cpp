@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/display_scale.hpp"
+#include "platform/font_texture.hpp"
 #include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
 
@@ -53,6 +54,7 @@ public:
     ~Shell() {
         app.reset();
         if (renderer_ready) ImGui_ImplOpenGL3_Shutdown();
+        if (font_texture != 0) delete_font_texture(font_texture);
         if (platform_ready) ImGui_ImplSDL2_Shutdown();
         if (gui != nullptr) ImGui::DestroyContext(gui);
         if (gl != nullptr) SDL_GL_DeleteContext(gl);
@@ -66,6 +68,7 @@ public:
     ImGuiContext* gui = nullptr;
     bool platform_ready = false;
     bool renderer_ready = false;
+    unsigned int font_texture = 0;
     float units_per_point = 1.0f;
     std::unique_ptr<App> app;
     std::vector<RecordedItem> record;
@@ -185,6 +188,7 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     if (!shell.platform_ready) return ShellError{"the GUI toolkit could not be attached to the window"};
     shell.renderer_ready = ImGui_ImplOpenGL3_Init("#version 130");
     if (!shell.renderer_ready) return ShellError{"the OpenGL 3 renderer could not be set up"};
+    shell.font_texture = create_font_texture(io);
 
     SDL_ShowWindow(shell.window);
     CreationContext context;

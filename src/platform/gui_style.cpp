@@ -43,10 +43,8 @@ void load_fonts(ImFontAtlas& atlas, float pixels_per_point) {
         atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(ttf.data()), static_cast<int>(ttf.size()),
                                    size * pixels_per_point, &config, GLYPH_RANGES);
     }
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    // Coverage only: whoever uploads the atlas decides on the texture's format.
+    atlas.Build();
 }
 
 void configure_io(ImGuiIO& io, float pixels_per_point) {

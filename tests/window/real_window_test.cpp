@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -246,6 +248,37 @@ TEST_F(RealWindow, KeyPressAndReleaseInOneBatchStillCounts) {
     ASSERT_EQ(tool({"xdotool", "key", "--window", window_, "End", "BackSpace", "BackSpace"}).wait_status, 0);
     EXPECT_EQ(program_->wait_for_line("field 1", soon()), "field 1 /Dashboar");
     EXPECT_EQ(program_->wait_for_line("field 1", soon()), "field 1 /Dashboa");
+}
+
+// Text comes from the font texture as coverage over the background: the title's pixels lie
+// between the brand colour and white, mostly partly covered, and the gaps between a letter's
+// strokes stay unfilled.
+TEST_F(RealWindow, TitleGlyphsAreBlendedByTheirCoverage) {
+    const Rgb brand{COLOR_BRAND.r, COLOR_BRAND.g, COLOR_BRAND.b};
+    const WindowDump dump = screenshot_once([&](const WindowDump& d) { return d.at(8, 50) == brand; });
+    ASSERT_TRUE(dump.valid());
+    // "Vendralix": 12 points down to the card, 18 of margin, 24 high, well inside the card.
+    std::uint32_t left = 720, right = 0, top = 520, bottom = 0, inked = 0, white = 0, off_blend = 0;
+    std::ostringstream first_off_blend;
+    for (std::uint32_t y = 30; y < 54; ++y) {
+        for (std::uint32_t x = 0; x < 250; ++x) {
+            const Rgb c = dump.at(x, y);
+            if (c == brand) continue;
+            ++inked;
+            white += c == Rgb{255, 255, 255};
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            // One coverage for all three channels.
+            const double t = (c.r - brand.r) / double(255 - brand.r);
+            if (std::abs(c.g - (brand.g + t * (255 - brand.g))) > 3.0 ||
+                std::abs(c.b - (brand.b + t * (255 - brand.b))) > 3.0) {
+                if (off_blend++ == 0) first_off_blend << x << "," << y << " " << c;
+            }
+        }
+    }
+    ASSERT_GT(inked, 100u) << "no title drawn";
+    EXPECT_EQ(off_blend, 0u) << "not white over the brand colour, first at " << first_off_blend.str();
+    EXPECT_LT(white, inked / 2) << "glyphs drawn without their coverage";
+    EXPECT_LT(inked / (double(right - left + 1) * (bottom - top + 1)), 0.6) << "glyphs drawn as filled boxes";
 }
 
 TEST_F(RealWindow, ClosingEndsWithStatusZeroAndNothingWritten) {
