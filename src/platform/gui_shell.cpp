@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/display_scale.hpp"
+#include "platform/font_atlas_worker.hpp"
 #include "platform/font_texture.hpp"
 #include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
@@ -65,6 +66,7 @@ public:
     bool sdl_ready = false;
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
+    std::unique_ptr<ImFontAtlas> fonts;  // outlives the toolkit context that uses it
     ImGuiContext* gui = nullptr;
     bool platform_ready = false;
     bool renderer_ready = false;
@@ -136,9 +138,13 @@ bool is_close_event(const SDL_Event& event, Uint32 window_id) {
 
 std::optional<ShellError> run_app(std::string_view app_name, WindowOptions options, const AppCreator& create) {
     // Only a real display will do: never the offscreen or dummy drivers SDL could fall back on.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, video_driver(), SDL_HINT_OVERRIDE);
+    const char* driver = video_driver();
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
+    // The atlas takes about as long as the window and its GL context: both at once.
+    enable_x11_threads();
+    FontAtlasWorker fonts([driver] { return expected_units_per_point(driver); });
     Shell shell;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_error();
     shell.sdl_ready = true;
@@ -169,8 +175,6 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     SDL_GL_MakeCurrent(shell.window, shell.gl);
     SDL_GL_SetSwapInterval(1);
 
-    IMGUI_CHECKVERSION();
-    shell.gui = ImGui::CreateContext();
     int window_width = 0;
     int window_height = 0;
     int drawable_width = 0;
@@ -179,10 +183,12 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     SDL_GL_GetDrawableSize(shell.window, &drawable_width, &drawable_height);
     const float pixels_per_point =
         window_width > 0 && drawable_width > 0 ? units * static_cast<float>(drawable_width) / window_width : units;
+    shell.fonts = fonts.take(pixels_per_point);
+    IMGUI_CHECKVERSION();
+    shell.gui = ImGui::CreateContext(shell.fonts.get());
     ImGuiIO& io = ImGui::GetIO();
     configure_io(io, pixels_per_point);
     apply_light_theme(ImGui::GetStyle());
-    load_fonts(*io.Fonts, pixels_per_point);
 
     shell.platform_ready = ImGui_ImplSDL2_InitForOpenGL(shell.window, shell.gl);
     if (!shell.platform_ready) return ShellError{"the GUI toolkit could not be attached to the window"};
