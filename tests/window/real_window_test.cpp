@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/colors.hpp"
+#include "common/utf8.hpp"
 #include "child_process.hpp"
 #include "x_requests.hpp"
 
@@ -185,6 +186,42 @@ protected:
         }
     }
 
+    // Waits until the harness reports that text field `index` holds `text`.
+    bool wait_for_field(int index, const std::string& text) {
+        const std::string prefix = "field " + std::to_string(index);
+        for (;;) {
+            const auto line = program_->wait_for_line(prefix + " ", soon());
+            if (!line) return false;
+            if (*line == prefix + " " + text) return true;
+        }
+    }
+
+    static bool same_in(const WindowDump& a, const WindowDump& b, const ItemPlace& place) {
+        for (auto y = std::uint32_t(place.y); y < std::uint32_t(place.y + place.height); ++y) {
+            for (auto x = std::uint32_t(place.x); x < std::uint32_t(place.x + place.width); ++x) {
+                if (!(a.at(x, y) == b.at(x, y))) return false;
+            }
+        }
+        return true;
+    }
+
+    // The window once `place` has changed from `before` and stays as it is.
+    WindowDump settled_field(const ItemPlace& place, const std::optional<WindowDump>& before) {
+        std::optional<WindowDump> last;
+        const auto deadline = soon();
+        for (;;) {
+            WindowDump dump(tool({"xwd", "-id", window_, "-silent"}).output);
+            const bool changed = dump.valid() && (!before || !same_in(dump, *before, place));
+            if (changed && last && same_in(dump, *last, place)) return dump;
+            if (Clock::now() >= deadline) {
+                ADD_FAILURE() << "the field did not settle";
+                return dump;
+            }
+            if (changed) last = dump;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
     XServer server_;
     std::unique_ptr<Child> program_;
     std::vector<ItemPlace> buttons_;
@@ -279,6 +316,40 @@ TEST_F(RealWindow, TitleGlyphsAreBlendedByTheirCoverage) {
     EXPECT_EQ(off_blend, 0u) << "not white over the brand colour, first at " << first_off_blend.str();
     EXPECT_LT(white, inked / 2) << "glyphs drawn without their coverage";
     EXPECT_LT(inked / (double(right - left + 1) * (bottom - top + 1)), 0.6) << "glyphs drawn as filled boxes";
+}
+
+// Typed into a field, each of these is drawn with a glyph of its own: never as the "?" that
+// stands for a character the font lacks.
+TEST_F(RealWindow, TypedLettersAndMarksOfLatinAndCyrillicTextAreNotTheMissingGlyph) {
+    const std::vector<std::string> TYPED = {"Ł", "ź", "Ǆ", "ẞ", "№", "—", "–", "„", "“", "…", "₽", "€", "⅓", "Ґ", "Ӧ", "Ԁ"};
+    std::u32string keys;
+    for (const std::string& text : TYPED) {
+        std::size_t at = 0;
+        keys += decode_utf8(text, at).value();
+    }
+    ASSERT_TRUE(add_keys_for(server_.display(), keys));
+    ASSERT_EQ(fields_.size(), 2u);
+    const ItemPlace field = fields_[1];
+    click_at(field);
+    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 1");
+    std::vector<std::string> clear = {"xdotool", "key", "--window", window_, "End"};
+    clear.insert(clear.end(), std::string_view("/Dashboard").size(), "BackSpace");
+    ASSERT_EQ(tool(clear).wait_status, 0);
+    ASSERT_TRUE(wait_for_field(1, ""));
+    std::optional<WindowDump> shown = settled_field(field, std::nullopt);
+    const auto show = [&](const std::string& text) -> WindowDump {
+        EXPECT_EQ(tool({"xdotool", "type", "--window", window_, text}).wait_status, 0);
+        EXPECT_TRUE(wait_for_field(1, text)) << text;
+        WindowDump typed = settled_field(field, shown);
+        EXPECT_EQ(tool({"xdotool", "key", "--window", window_, "BackSpace"}).wait_status, 0);
+        EXPECT_TRUE(wait_for_field(1, ""));
+        shown = settled_field(field, typed);
+        return typed;
+    };
+    const WindowDump missing = show("?");
+    for (const std::string& text : TYPED) {
+        EXPECT_FALSE(same_in(show(text), missing, field)) << text << " is drawn as the missing glyph";
+    }
 }
 
 TEST_F(RealWindow, ClosingEndsWithStatusZeroAndNothingWritten) {
