@@ -1,13 +1,18 @@
 // The program's window under a private X server: what the window system sees of it, what it
 // paints, and how it ends.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -275,6 +280,43 @@ TEST_F(RealWindow, SignInButtonShowsTheOutcomeOfTheExchange) {
     ASSERT_EQ(field, "field 0 ");
     click_at(button("Войти с USB-ключом"));
     EXPECT_EQ(program_->wait_for_line("status", soon()), "status Не удалось связаться с сервером: builder error");
+}
+
+// The HTTP library and the thirty it brings in cost start-up time: the window starts without
+// them, and the first sign-in loads them.
+TEST_F(RealWindow, TheHttpLibraryIsLoadedAtTheFirstSignInNotAtStart) {
+    const auto has_libcurl = [&] {
+        std::ifstream maps("/proc/" + std::to_string(program_->pid()) + "/maps");
+        const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(text.empty());
+        return text.find("/libcurl") != std::string::npos;
+    };
+    EXPECT_FALSE(has_libcurl());
+    // A loopback port that nothing listens on: the connection is refused at once.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(probe);
+    const std::string server = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    click_at(fields_.at(0));
+    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 0");
+    std::vector<std::string> keys = {"xdotool", "key", "--window", window_, "End"};
+    keys.insert(keys.end(), std::string_view("https://vendralix.example").size(), "BackSpace");
+    ASSERT_EQ(tool(keys).wait_status, 0);
+    ASSERT_TRUE(wait_for_field(0, ""));
+    ASSERT_EQ(tool({"xdotool", "type", "--window", window_, server}).wait_status, 0);
+    ASSERT_TRUE(wait_for_field(0, server));
+    EXPECT_FALSE(has_libcurl());
+    click_at(button("Войти с USB-ключом"));
+    EXPECT_EQ(program_->wait_for_line("status", soon()),
+              "status Не удалось связаться с сервером: error sending request for url (" + server +
+                  "/auth/device-login/request)");
+    EXPECT_TRUE(has_libcurl());
 }
 
 TEST_F(RealWindow, KeyPressAndReleaseInOneBatchStillCounts) {
