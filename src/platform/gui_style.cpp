@@ -38,13 +38,15 @@ void load_fonts(ImFontAtlas& atlas, float pixels_per_point) {
     const auto ttf = vx::embedded::GUI_FONT_TTF();
     for (float size : FONT_SIZES) {
         ImFontConfig config;
-        // The bytes live in the executable: the atlas must not free them.
+        // The bytes live in the executable: the atlas must not free them (it copies them instead).
         config.FontDataOwnedByAtlas = false;
         atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(ttf.data()), static_cast<int>(ttf.size()),
                                    size * pixels_per_point, &config, GLYPH_RANGES);
     }
     // Coverage only: whoever uploads the atlas decides on the texture's format.
     atlas.Build();
+    // The face's copies, one a size, serve only the build.
+    atlas.ClearInputData();
 }
 
 void configure_io(ImGuiIO& io, float pixels_per_point) {
