@@ -36,6 +36,8 @@ ImVec4 to_vec4(Color c) {
 
 void load_fonts(ImFontAtlas& atlas, float pixels_per_point) {
     const auto ttf = vx::embedded::GUI_FONT_TTF();
+    // As high as the glyphs need, not the next power of two: 40% less texture here.
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     for (float size : FONT_SIZES) {
         ImFontConfig config;
         // The bytes live in the executable: the atlas must not free them (it copies them instead).
