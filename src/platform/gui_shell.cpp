@@ -138,16 +138,18 @@ bool is_close_event(const SDL_Event& event, Uint32 window_id) {
 
 std::optional<ShellError> run_app(std::string_view app_name, WindowOptions options, const AppCreator& create) {
     // Only a real display will do: never the offscreen or dummy drivers SDL could fall back on.
-    const char* driver = video_driver();
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, video_driver(), SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
-    // The atlas takes about as long as the window and its GL context: both at once.
-    enable_x11_threads();
-    FontAtlasWorker fonts([driver] { return expected_units_per_point(driver); });
+    enable_x11_threads();  // the atlas worker reads the desktop scale over its own X connection
     Shell shell;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_error();
     shell.sdl_ready = true;
+    // The atlas takes about as long as the window and its GL context: both at once. Started
+    // any earlier, it slows SDL's own start by more than it gains.
+    FontAtlasWorker fonts([driver = std::string(SDL_GetCurrentVideoDriver())] {
+        return expected_units_per_point(driver.c_str());
+    });
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
