@@ -147,7 +147,8 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     shell.sdl_ready = true;
     // The atlas takes about as long as the window and its GL context: both at once. Started
     // any earlier, it slows SDL's own start by more than it gains.
-    FontAtlasWorker fonts([driver = std::string(SDL_GetCurrentVideoDriver())] {
+    const char* started = SDL_GetCurrentVideoDriver();
+    FontAtlasWorker fonts([driver = std::string(started != nullptr ? started : "")] {
         return expected_units_per_point(driver.c_str());
     });
 
