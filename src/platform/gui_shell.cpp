@@ -14,6 +14,8 @@
 
 #include "platform/display_scale.hpp"
 #include "platform/event_batch.hpp"
+#include "platform/font_atlas_worker.hpp"
+#include "platform/font_texture.hpp"
 #include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
 #include "platform/key_table.hpp"
@@ -57,6 +59,7 @@ public:
     ~Shell() {
         app.reset();
         if (renderer_ready) ImGui_ImplOpenGL3_Shutdown();
+        if (font_texture != 0) delete_font_texture(font_texture);
         if (platform_ready) ImGui_ImplSDL2_Shutdown();
         if (gui != nullptr) ImGui::DestroyContext(gui);
         if (gl != nullptr) SDL_GL_DeleteContext(gl);
@@ -67,9 +70,11 @@ public:
     bool sdl_ready = false;
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
+    std::unique_ptr<ImFontAtlas> fonts;  // outlives the toolkit context that uses it
     ImGuiContext* gui = nullptr;
     bool platform_ready = false;
     bool renderer_ready = false;
+    unsigned int font_texture = 0;
     float units_per_point = 1.0f;
     std::unique_ptr<App> app;
     std::vector<RecordedItem> record;
@@ -128,9 +133,16 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     silence_wayland_client_log();
 
+    enable_x11_threads();  // the atlas worker reads the desktop scale over its own X connection
     Shell shell;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_error();
     shell.sdl_ready = true;
+    // The atlas takes about as long as the window and its GL context: both at once. Started
+    // any earlier, it slows SDL's own start by more than it gains.
+    const char* started = SDL_GetCurrentVideoDriver();
+    FontAtlasWorker fonts([driver = std::string(started != nullptr ? started : "")] {
+        return expected_units_per_point(driver.c_str());
+    });
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -154,8 +166,6 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     SDL_GL_MakeCurrent(shell.window, shell.gl);
     SDL_GL_SetSwapInterval(1);
 
-    IMGUI_CHECKVERSION();
-    shell.gui = ImGui::CreateContext();
     int window_width = 0;
     int window_height = 0;
     int drawable_width = 0;
@@ -164,10 +174,12 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     SDL_GL_GetDrawableSize(shell.window, &drawable_width, &drawable_height);
     const float pixels_per_point =
         window_width > 0 && drawable_width > 0 ? units * static_cast<float>(drawable_width) / window_width : units;
+    shell.fonts = fonts.take(pixels_per_point);
+    IMGUI_CHECKVERSION();
+    shell.gui = ImGui::CreateContext(shell.fonts.get());
     ImGuiIO& io = ImGui::GetIO();
     configure_io(io, pixels_per_point);
     apply_light_theme(ImGui::GetStyle());
-    load_fonts(*io.Fonts, pixels_per_point);
 
     shell.platform_ready = ImGui_ImplSDL2_InitForOpenGL(shell.window, shell.gl);
     if (!shell.platform_ready) return ShellError{"the GUI toolkit could not be attached to the window"};
@@ -175,6 +187,7 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     shell.text.install(io);
     shell.renderer_ready = ImGui_ImplOpenGL3_Init("#version 130");
     if (!shell.renderer_ready) return ShellError{"the OpenGL 3 renderer could not be set up"};
+    shell.font_texture = create_font_texture(io);
 
     SDL_ShowWindow(shell.window);
     // Only once shown: SDL's Wayland driver drops a minimum size set before that.

@@ -13,6 +13,21 @@ namespace {
 // Body first: the atlas's first font is the default one.
 constexpr float FONT_SIZES[] = {BODY_TEXT_SIZE, HEADING_TEXT_SIZE, SMALL_TEXT_SIZE, 24.0f, 15.0f};
 
+// Whole blocks: company names, addresses and Russian typography use any of them. The atlas takes
+// only the code points that the face has, so blocks it lacks cost nothing.
+constexpr ImWchar GLYPH_RANGES[] = {
+    0x0020, 0x024F,  // Basic Latin, Latin-1 Supplement, Latin Extended-A and -B
+    0x0400, 0x052F,  // Cyrillic, Cyrillic Supplement
+    0x1C80, 0x1C8F,  // Cyrillic Extended-C
+    0x1E00, 0x1EFF,  // Latin Extended Additional
+    0x2000, 0x206F,  // General Punctuation
+    0x20A0, 0x20CF,  // Currency Symbols
+    0x2100, 0x218F,  // Letterlike Symbols, Number Forms
+    0x2DE0, 0x2DFF,  // Cyrillic Extended-A
+    0xA640, 0xA69F,  // Cyrillic Extended-B
+    0,
+};
+
 ImVec4 to_vec4(Color c) {
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
 }
@@ -21,17 +36,19 @@ ImVec4 to_vec4(Color c) {
 
 void load_fonts(ImFontAtlas& atlas, float pixels_per_point) {
     const auto ttf = vx::embedded::GUI_FONT_TTF();
+    // As high as the glyphs need, not the next power of two: 40% less texture here.
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     for (float size : FONT_SIZES) {
         ImFontConfig config;
-        // The bytes live in the executable: the atlas must not free them.
+        // The bytes live in the executable: the atlas must not free them (it copies them instead).
         config.FontDataOwnedByAtlas = false;
         atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(ttf.data()), static_cast<int>(ttf.size()),
-                                   size * pixels_per_point, &config, atlas.GetGlyphRangesCyrillic());
+                                   size * pixels_per_point, &config, GLYPH_RANGES);
     }
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    // Coverage only: whoever uploads the atlas decides on the texture's format.
+    atlas.Build();
+    // The face's copies, one a size, serve only the build.
+    atlas.ClearInputData();
 }
 
 void configure_io(ImGuiIO& io, float pixels_per_point) {

@@ -73,7 +73,7 @@ HeadlessGui::HeadlessGui(SizeInPoints display) {
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
     if (previous != nullptr) ImGui::SetCurrentContext(previous);
 }
 

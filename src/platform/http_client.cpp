@@ -1,18 +1,26 @@
 #include "platform/http_client.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
 #include "embedded/public_roots.hpp"
+#include "platform/curl_api.hpp"
 #include "platform/http_proxy_env.hpp"
 #include "platform/http_status.hpp"
 
 namespace vx::platform {
 
 using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The loaded library: only used once `send` has found it there.
+const CurlApi& curl() {
+    return *curl_api();
+}
+
+}  // namespace
 
 struct Transfer {
     CURLM* multi = nullptr;
@@ -36,21 +44,16 @@ struct Transfer {
     std::string body;
 
     ~Transfer() {
-        if (multi && easy) curl_multi_remove_handle(multi, easy);
-        if (easy) curl_easy_cleanup(easy);
-        if (multi) curl_multi_cleanup(multi);
-        curl_slist_free_all(headers);
-        curl_slist_free_all(get_headers);
-        curl_slist_free_all(proxy_headers);
+        if (multi && easy) curl().multi_remove_handle(multi, easy);
+        if (easy) curl().easy_cleanup(easy);
+        if (multi) curl().multi_cleanup(multi);
+        curl().slist_free_all(headers);
+        curl().slist_free_all(get_headers);
+        curl().slist_free_all(proxy_headers);
     }
 };
 
 namespace {
-
-void init_curl_once() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ready;
-}
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -81,7 +84,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
         t.location_seen = false;
     } else if (line == "\r\n" || line == "\n") {
         long code = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+        curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
         bool redirect = code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
         if (redirect && t.location_seen) {
             t.follow_pending = true;
@@ -113,13 +116,13 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 bool drive(Transfer& t, bool until_body, Clock::time_point deadline) {
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(t.multi, &running) != CURLM_OK) {
+        if (curl().multi_perform(t.multi, &running) != CURLM_OK) {
             t.done = true;
             t.result = CURLE_FAILED_INIT;
             return true;
         }
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(t.multi, &left)) {
+        while (CURLMsg* message = curl().multi_info_read(t.multi, &left)) {
             if (message->msg == CURLMSG_DONE) {
                 t.done = true;
                 t.result = message->data.result;
@@ -129,18 +132,18 @@ bool drive(Transfer& t, bool until_body, Clock::time_point deadline) {
         auto now = Clock::now();
         if (now >= deadline) return false;
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-        curl_multi_poll(t.multi, nullptr, 0, static_cast<int>(std::min<std::int64_t>(wait.count(), 1000)),
-                        nullptr);
+        curl().multi_poll(t.multi, nullptr, 0, static_cast<int>(std::min<std::int64_t>(wait.count(), 1000)),
+                          nullptr);
     }
 }
 
 template <class T>
 bool set(CURL* easy, CURLoption option, T value) {
-    return curl_easy_setopt(easy, option, value) == CURLE_OK;
+    return curl().easy_setopt(easy, option, value) == CURLE_OK;
 }
 
 bool append_line(curl_slist*& list, const std::string& line) {
-    curl_slist* grown = curl_slist_append(list, line.c_str());
+    curl_slist* grown = curl().slist_append(list, line.c_str());
     if (grown) list = grown;
     return grown != nullptr;
 }
@@ -199,14 +202,14 @@ bool configure(Transfer& t, const RequestUrl& url, const HttpClientSettings& set
 // none, it is not http/https, or it would carry the body from https into clear text.
 bool restart_at_redirect(Transfer& t) {
     char* next = nullptr;
-    if (curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) return false;
+    if (curl().easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) return false;
     std::string target = next;
     std::string scheme = target.substr(0, target.find(':'));
     for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
     if (scheme != "http" && scheme != "https") return false;
     bool to_get = t.posting && (t.redirect_code == 301 || t.redirect_code == 302 || t.redirect_code == 303);
     if (t.posting && !to_get && t.secure && scheme == "http") return false;
-    curl_multi_remove_handle(t.multi, t.easy);
+    curl().multi_remove_handle(t.multi, t.easy);
     t.secure = scheme == "https";
     if (to_get) t.posting = false;
     if (!set(t.easy, CURLOPT_URL, target.c_str()) || !use_proxy_for(t.easy, target) ||
@@ -215,7 +218,7 @@ bool restart_at_redirect(Transfer& t) {
     t.done = false;
     t.result = CURLE_OK;
     t.follow_pending = t.location_seen = false;
-    return curl_multi_add_handle(t.multi, t.easy) == CURLM_OK;
+    return curl().multi_add_handle(t.multi, t.easy) == CURLM_OK;
 }
 
 }  // namespace
@@ -265,7 +268,7 @@ std::variant<std::string, HttpFailure> HttpResponse::read_body() {
     return std::move(t.body);
 }
 
-HttpClient::HttpClient(HttpClientSettings settings) : settings_(settings) { init_curl_once(); }
+HttpClient::HttpClient(HttpClientSettings settings) : settings_(settings) {}
 
 HttpRequest HttpClient::post(std::string_view url) const { return HttpRequest(classify_request_url(url)); }
 
@@ -275,14 +278,15 @@ std::variant<HttpResponse, HttpFailure> HttpClient::send(HttpRequest request) co
     if (url.kind == RequestUrlKind::NotAbsolute) return http_failure(HttpFailureKind::Builder, {});
     if (request.failed()) return http_failure(HttpFailureKind::Builder, url.shown);
 
+    if (curl_api() == nullptr) return http_failure(HttpFailureKind::Builder, url.shown);
     auto t = std::make_unique<Transfer>();
     t->request_body = std::move(request.body_);
     t->body_time_limit = settings_.body_time_limit;
     t->secure = url.href.starts_with("https:");
-    t->multi = curl_multi_init();
-    t->easy = curl_easy_init();
+    t->multi = curl().multi_init();
+    t->easy = curl().easy_init();
     if (!t->multi || !t->easy || !configure(*t, url, settings_, request.headers_) ||
-        curl_multi_add_handle(t->multi, t->easy) != CURLM_OK)
+        curl().multi_add_handle(t->multi, t->easy) != CURLM_OK)
         return http_failure(HttpFailureKind::Builder, url.shown);
 
     for (long followed = 0;; ++followed) {

@@ -31,6 +31,7 @@ public:
     // Whatever is left on standard output and standard error once the child has ended.
     std::string rest_of_output();
     std::string standard_error();
+    pid_t pid() const { return pid_; }
 
 private:
     // One poll and one read: false when the deadline passed first; at end of file closes `fd`.

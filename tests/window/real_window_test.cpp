@@ -1,15 +1,23 @@
 // The program's window under a private X server: what the window system sees of it, what it
 // paints, and how it ends.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <thread>
 
 #include "app/colors.hpp"
+#include "common/utf8.hpp"
 #include "child_process.hpp"
 #include "discovery_fixture.hpp"
 #include "harness_report.hpp"
@@ -165,6 +173,42 @@ protected:
         }
     }
 
+    // Waits until the harness reports that text field `index` holds `text`.
+    bool wait_for_field(int index, const std::string& text) {
+        const std::string prefix = "field " + std::to_string(index);
+        for (;;) {
+            const auto line = program_->wait_for_line(prefix + " ", soon());
+            if (!line) return false;
+            if (*line == prefix + " " + text) return true;
+        }
+    }
+
+    static bool same_in(const WindowDump& a, const WindowDump& b, const ItemPlace& place) {
+        for (auto y = std::uint32_t(place.y); y < std::uint32_t(place.y + place.height); ++y) {
+            for (auto x = std::uint32_t(place.x); x < std::uint32_t(place.x + place.width); ++x) {
+                if (!(a.at(x, y) == b.at(x, y))) return false;
+            }
+        }
+        return true;
+    }
+
+    // The window once `place` has changed from `before` and stays as it is.
+    WindowDump settled_field(const ItemPlace& place, const std::optional<WindowDump>& before) {
+        std::optional<WindowDump> last;
+        const auto deadline = soon();
+        for (;;) {
+            WindowDump dump(tool({"xwd", "-id", window_, "-silent"}).output);
+            const bool changed = dump.valid() && (!before || !same_in(dump, *before, place));
+            if (changed && last && same_in(dump, *last, place)) return dump;
+            if (Clock::now() >= deadline) {
+                ADD_FAILURE() << "the field did not settle";
+                return dump;
+            }
+            if (changed) last = dump;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
     XServer server_;
     std::unique_ptr<Child> program_;
     std::vector<ItemPlace> buttons_;
@@ -225,6 +269,43 @@ TEST_F(RealWindow, SignInButtonShowsTheOutcomeOfTheExchange) {
     EXPECT_EQ(program_->wait_for_line("status", soon()), "status Не удалось связаться с сервером: builder error");
 }
 
+// The HTTP library and the thirty it brings in cost start-up time: the window starts without
+// them, and the first sign-in loads them.
+TEST_F(RealWindow, TheHttpLibraryIsLoadedAtTheFirstSignInNotAtStart) {
+    const auto has_libcurl = [&] {
+        std::ifstream maps("/proc/" + std::to_string(program_->pid()) + "/maps");
+        const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(text.empty());
+        return text.find("/libcurl") != std::string::npos;
+    };
+    EXPECT_FALSE(has_libcurl());
+    // A loopback port that nothing listens on: the connection is refused at once.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(probe);
+    const std::string server = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    click_at(fields_.at(0));
+    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 0");
+    std::vector<std::string> keys = {"xdotool", "key", "--window", window_, "End"};
+    keys.insert(keys.end(), std::string_view("https://vendralix.example").size(), "BackSpace");
+    ASSERT_EQ(tool(keys).wait_status, 0);
+    ASSERT_TRUE(wait_for_field(0, ""));
+    ASSERT_EQ(tool({"xdotool", "type", "--window", window_, server}).wait_status, 0);
+    ASSERT_TRUE(wait_for_field(0, server));
+    EXPECT_FALSE(has_libcurl());
+    click_at(button("Войти с USB-ключом"));
+    EXPECT_EQ(program_->wait_for_line("status", soon()),
+              "status Не удалось связаться с сервером: error sending request for url (" + server +
+                  "/auth/device-login/request)");
+    EXPECT_TRUE(has_libcurl());
+}
+
 TEST_F(RealWindow, KeyPressAndReleaseInOneBatchStillCounts) {
     ASSERT_EQ(fields_.size(), 2u);
     click_at(fields_[1]);
@@ -260,7 +341,7 @@ TEST_F(RealWindow, NoCtrlChordIsLost) {
 
 TEST_F(RealWindow, CharactersBeyondSixteenBitsAreKeptAsTyped) {
     ASSERT_EQ(fields_.size(), 2u);
-    ASSERT_TRUE(map_spare_keys(server_.display(), {0x101F600, 0x101D538}));
+    ASSERT_TRUE(add_keys_for(server_.display(), U"\U0001F600\U0001D538"));
     click_at(fields_[1]);
     ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 1");
     ASSERT_EQ(tool({"xdotool", "key", "--window", window_, "End", "U1F600", "U1D538"}).wait_status, 0);
@@ -308,6 +389,71 @@ TEST_F(RealWindow, TabWalksTheControlsAndEnterPressesTheFocusedButton) {
     EXPECT_EQ(program_->wait_for_line("focus", soon()), "focus Обновить");
     press("space");
     EXPECT_EQ(program_->wait_for_line("detect", soon()), "detect 3");
+}
+
+// Text comes from the font texture as coverage over the background: the title's pixels lie
+// between the brand colour and white, mostly partly covered, and the gaps between a letter's
+// strokes stay unfilled.
+TEST_F(RealWindow, TitleGlyphsAreBlendedByTheirCoverage) {
+    const Rgb brand{COLOR_BRAND.r, COLOR_BRAND.g, COLOR_BRAND.b};
+    const WindowDump dump = screenshot_once([&](const WindowDump& d) { return d.at(8, 50) == brand; });
+    ASSERT_TRUE(dump.valid());
+    // "Vendralix": 12 points down to the card, 18 of margin, 24 high, well inside the card.
+    std::uint32_t left = 720, right = 0, top = 520, bottom = 0, inked = 0, white = 0, off_blend = 0;
+    std::ostringstream first_off_blend;
+    for (std::uint32_t y = 30; y < 54; ++y) {
+        for (std::uint32_t x = 0; x < 250; ++x) {
+            const Rgb c = dump.at(x, y);
+            if (c == brand) continue;
+            ++inked;
+            white += c == Rgb{255, 255, 255};
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            // One coverage for all three channels.
+            const double t = (c.r - brand.r) / double(255 - brand.r);
+            if (std::abs(c.g - (brand.g + t * (255 - brand.g))) > 3.0 ||
+                std::abs(c.b - (brand.b + t * (255 - brand.b))) > 3.0) {
+                if (off_blend++ == 0) first_off_blend << x << "," << y << " " << c;
+            }
+        }
+    }
+    ASSERT_GT(inked, 100u) << "no title drawn";
+    EXPECT_EQ(off_blend, 0u) << "not white over the brand colour, first at " << first_off_blend.str();
+    EXPECT_LT(white, inked / 2) << "glyphs drawn without their coverage";
+    EXPECT_LT(inked / (double(right - left + 1) * (bottom - top + 1)), 0.6) << "glyphs drawn as filled boxes";
+}
+
+// Typed into a field, each of these is drawn with a glyph of its own: never as the "?" that
+// stands for a character the font lacks.
+TEST_F(RealWindow, TypedLettersAndMarksOfLatinAndCyrillicTextAreNotTheMissingGlyph) {
+    const std::vector<std::string> TYPED = {"Ł", "ź", "Ǆ", "ẞ", "№", "—", "–", "„", "“", "…", "₽", "€", "⅓", "Ґ", "Ӧ", "Ԁ"};
+    std::u32string keys;
+    for (const std::string& text : TYPED) {
+        std::size_t at = 0;
+        keys += decode_utf8(text, at).value();
+    }
+    ASSERT_TRUE(add_keys_for(server_.display(), keys));
+    ASSERT_EQ(fields_.size(), 2u);
+    const ItemPlace field = fields_[1];
+    click_at(field);
+    ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 1");
+    std::vector<std::string> clear = {"xdotool", "key", "--window", window_, "End"};
+    clear.insert(clear.end(), std::string_view("/Dashboard").size(), "BackSpace");
+    ASSERT_EQ(tool(clear).wait_status, 0);
+    ASSERT_TRUE(wait_for_field(1, ""));
+    std::optional<WindowDump> shown = settled_field(field, std::nullopt);
+    const auto show = [&](const std::string& text) -> WindowDump {
+        EXPECT_EQ(tool({"xdotool", "type", "--window", window_, text}).wait_status, 0);
+        EXPECT_TRUE(wait_for_field(1, text)) << text;
+        WindowDump typed = settled_field(field, shown);
+        EXPECT_EQ(tool({"xdotool", "key", "--window", window_, "BackSpace"}).wait_status, 0);
+        EXPECT_TRUE(wait_for_field(1, ""));
+        shown = settled_field(field, typed);
+        return typed;
+    };
+    const WindowDump missing = show("?");
+    for (const std::string& text : TYPED) {
+        EXPECT_FALSE(same_in(show(text), missing, field)) << text << " is drawn as the missing glyph";
+    }
 }
 
 TEST_F(RealWindow, ClosingEndsWithStatusZeroAndNothingWritten) {

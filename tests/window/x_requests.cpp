@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <vector>
+
 namespace vx::testing {
 
 bool request_window_close(const std::string& display_name, unsigned long window) {
@@ -31,7 +33,7 @@ bool set_screen_resources(const std::string& display_name, const std::string& re
     return true;
 }
 
-bool map_spare_keys(const std::string& display_name, const std::vector<unsigned long>& keysyms) {
+bool add_keys_for(const std::string& display_name, const std::u32string& code_points) {
     Display* display = XOpenDisplay(display_name.c_str());
     if (display == nullptr) return false;
     int min_code = 0;
@@ -40,17 +42,19 @@ bool map_spare_keys(const std::string& display_name, const std::vector<unsigned 
     int per_code = 0;
     KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min_code), max_code - min_code + 1, &per_code);
     std::size_t next = 0;
-    for (int code = max_code; code >= min_code && next < keysyms.size(); --code) {
-        bool empty = true;
-        for (int i = 0; i < per_code; ++i) empty = empty && map[(code - min_code) * per_code + i] == NoSymbol;
-        if (!empty) continue;
-        KeySym sym = keysyms[next++];
-        XChangeKeyboardMapping(display, code, 1, &sym, 1);
+    for (int code = min_code; code <= max_code && next < code_points.size(); ++code) {
+        bool free = true;
+        for (int i = 0; i < per_code; ++i) free = free && map[(code - min_code) * per_code + i] == NoSymbol;
+        if (!free) continue;
+        // Latin-1 keysyms are the code points themselves; the rest have Unicode keysyms.
+        const char32_t c = code_points[next++];
+        KeySym keysym = c < 0x100 ? KeySym{c} : KeySym{0x01000000u + c};
+        XChangeKeyboardMapping(display, code, 1, &keysym, 1);
     }
     XFree(map);
     XSync(display, False);
     XCloseDisplay(display);
-    return next == keysyms.size();
+    return next == code_points.size();
 }
 
 }  // namespace vx::testing
