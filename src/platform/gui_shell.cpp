@@ -12,6 +12,7 @@
 #include <deque>
 #include <utility>
 
+#include "platform/display_loss.hpp"
 #include "platform/display_scale.hpp"
 #include "platform/event_batch.hpp"
 #include "platform/font_atlas_worker.hpp"
@@ -58,6 +59,9 @@ class Shell {
 public:
     ~Shell() {
         app.reset();
+        // With the display gone, taking down what lives on it would only fail again, and the
+        // display library would end the process on its own terms: the process ends anyway.
+        if (display.lost()) return;
         if (renderer_ready) ImGui_ImplOpenGL3_Shutdown();
         if (font_texture != 0) delete_font_texture(font_texture);
         if (platform_ready) ImGui_ImplSDL2_Shutdown();
@@ -69,6 +73,7 @@ public:
 
     bool sdl_ready = false;
     SDL_Window* window = nullptr;
+    DisplayLossWatch display;
     SDL_GLContext gl = nullptr;
     std::unique_ptr<ImFontAtlas> fonts;  // outlives the toolkit context that uses it
     ImGuiContext* gui = nullptr;
@@ -156,6 +161,7 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                         SDL_WINDOW_HIDDEN);
     if (shell.window == nullptr) return sdl_error();
+    shell.display.watch(shell.window);
     shell.units_per_point = window_units_per_point(shell.window);
     const float units = shell.units_per_point;
     if (units != 1.0f) SDL_SetWindowSize(shell.window, to_units(inner.width, units), to_units(inner.height, units));
@@ -210,6 +216,8 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
             pending.push_back(event);
         }
         while (SDL_PollEvent(&event) != 0) pending.push_back(event);
+        // Before any close event: a compositor that goes away also sends one.
+        if (auto lost = shell.display.lost()) return ShellError{std::move(*lost)};
 
         bool input = false;
         for (std::size_t count = events_for_next_frame(pending); count > 0; --count) {

@@ -63,9 +63,14 @@ NestedWeston::NestedWeston(const XServer& x, Clock::time_point deadline) {
 
 NestedWeston::~NestedWeston() {
     // First the compositor, which removes its socket and lock, then whatever is left.
-    if (weston_) weston_->stop(Clock::now() + std::chrono::seconds(10));
+    stop();
     std::error_code ignored;
     if (!runtime_dir_.empty()) std::filesystem::remove_all(runtime_dir_, ignored);
+}
+
+void NestedWeston::stop() {
+    if (weston_) weston_->stop(Clock::now() + std::chrono::seconds(10));
+    weston_.reset();
 }
 
 std::vector<std::string> NestedWeston::client_env(const std::vector<std::string>& extra) const {

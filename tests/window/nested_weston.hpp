@@ -27,6 +27,8 @@ public:
     const std::string& runtime_dir() const { return runtime_dir_; }
     // This process's environment for a client of this compositor only: no X display.
     std::vector<std::string> client_env(const std::vector<std::string>& extra = {}) const;
+    // Ends the compositor while its clients still run.
+    void stop();
 
 private:
     std::unique_ptr<Child> weston_;

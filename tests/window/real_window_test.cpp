@@ -466,6 +466,15 @@ TEST_F(RealWindow, ClosingEndsWithStatusZeroAndNothingWritten) {
     EXPECT_EQ(program_->standard_error(), "");
 }
 
+// A display server that goes away is a failure of the shell, reported as the shell's own.
+TEST_F(RealWindow, LosingTheXServerEndsWithOneErrorLineAndStatusOne) {
+    server_.stop();
+    const auto status = program_->wait(soon());
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(program_->standard_error(), "Error: the connection to the X server was lost\n");
+}
+
 // A desktop that scales text to 192 dpi: sizes are in points, so the window has twice the pixels.
 class RealWindowAtDoubleScale : public RealWindow {
 protected:

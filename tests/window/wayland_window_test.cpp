@@ -190,6 +190,16 @@ TEST_F(WaylandWindow, TitleBarCloseButtonEndsWithStatusZeroAndNothingWritten) {
 }
 
 // A session that names a compositor that is not there, with an X display beside it.
+// A compositor that goes away is a failure of the shell, not a close by the user.
+TEST_F(WaylandWindow, LosingTheCompositorEndsWithOneErrorLineAndStatusOne) {
+    start_program();
+    weston_.stop();
+    const auto status = program_->wait(soon());
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(program_->standard_error(), "Error: the connection to the Wayland compositor was lost\n");
+}
+
 class UnreachableCompositor : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(UnreachableCompositor, WindowOpensOnTheXDisplayInstead) {

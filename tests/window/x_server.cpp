@@ -22,7 +22,12 @@ XServer::XServer() {
 }
 
 XServer::~XServer() {
+    stop();
+}
+
+void XServer::stop() {
     if (server_) server_->stop(Clock::now() + std::chrono::seconds(10));
+    server_.reset();
 }
 
 std::vector<std::string> XServer::env() const {

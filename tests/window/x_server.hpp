@@ -21,6 +21,8 @@ public:
     const std::string& display() const { return display_; }
     // This process's environment with only this display.
     std::vector<std::string> env() const;
+    // Ends the server while its clients still run, as a crash or a logout would.
+    void stop();
 
 private:
     std::unique_ptr<Child> server_;
