@@ -345,8 +345,11 @@ TEST_F(RealWindow, CharactersBeyondSixteenBitsAreKeptAsTyped) {
     click_at(fields_[1]);
     ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 1");
     ASSERT_EQ(tool({"xdotool", "key", "--window", window_, "End", "U1F600", "U1D538"}).wait_status, 0);
-    EXPECT_EQ(program_->wait_for_line("field 1", soon()), "field 1 /Dashboard😀");
-    EXPECT_EQ(program_->wait_for_line("field 1", soon()), "field 1 /Dashboard😀𝔸");
+    // On a loaded machine both may land in one frame, so the first alone need not show.
+    std::optional<std::string> field;
+    do field = program_->wait_for_line("field 1", soon());
+    while (field && (*field == "field 1 /Dashboard😀"));
+    EXPECT_EQ(field, "field 1 /Dashboard😀𝔸");
 }
 
 // Whether a blue focus frame is drawn in the band just around `place`.
