@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "discovery_fixture.hpp"
+#include "stand_in_tools.hpp"
 
 namespace vx {
 namespace {
 
-using testing_support::FakeTools;
+using test::FakeTools;
 
 const std::string four_lines =
     "DEVNAME=/dev/sdb1\n"

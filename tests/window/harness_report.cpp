@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-namespace vx::testing {
+namespace vx::test {
 
 std::optional<ItemPlace> parse_place(const std::string& line) {
     std::istringstream in(line);
@@ -14,4 +14,4 @@ std::optional<ItemPlace> parse_place(const std::string& line) {
     return place;
 }
 
-}  // namespace vx::testing
+}  // namespace vx::test

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace vx::testing {
+namespace vx::test {
 
 // In logical points from the window's top-left corner.
 struct ItemPlace {
@@ -14,4 +14,4 @@ struct ItemPlace {
 // "<kind> x y w h [text]", where kind is button, field or card; nothing for another line.
 std::optional<ItemPlace> parse_place(const std::string& line);
 
-}  // namespace vx::testing
+}  // namespace vx::test
