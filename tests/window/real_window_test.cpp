@@ -19,6 +19,7 @@
 #include "temp_tree.hpp"
 #include "test_server.hpp"
 #include "window_dump.hpp"
+#include "window_under_test.hpp"
 #include "x_requests.hpp"
 #include "x_server.hpp"
 
@@ -26,13 +27,6 @@ namespace vx::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto PATIENCE = 30s;  // generous: software rendering under the sanitizers is slow
-const std::string TITLE = "Vendralix - USB Login";
-
-Clock::time_point soon() {
-    return Clock::now() + PATIENCE;
-}
 
 constexpr float CARD_CORNER_RADIUS = 14.0f;
 

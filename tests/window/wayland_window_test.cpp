@@ -16,6 +16,7 @@
 #include "nested_weston.hpp"
 #include "temp_tree.hpp"
 #include "window_dump.hpp"
+#include "window_under_test.hpp"
 #include "x_requests.hpp"
 #include "x_server.hpp"
 
@@ -24,13 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto PATIENCE = 30s;  // generous: software rendering under the sanitizers is slow
-const std::string TITLE = "Vendralix - USB Login";
 const Rgb PANEL{COLOR_PANEL_BG.r, COLOR_PANEL_BG.g, COLOR_PANEL_BG.b};
-
-Clock::time_point soon() {
-    return Clock::now() + PATIENCE;
-}
 
 // The arguments of the last request in a protocol log that matches `pattern`.
 std::optional<std::vector<std::string>> last_request(const std::string& log, const char* pattern) {
