@@ -2,6 +2,7 @@
 // The window harness's report of its first frame.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vx::test {
 
@@ -13,5 +14,8 @@ struct ItemPlace {
 
 // "<kind> x y w h [text]", where kind is button, field or card; nothing for another line.
 std::optional<ItemPlace> parse_place(const std::string& line);
+
+// The place with that text; fails the test when there is none.
+ItemPlace place_with_text(const std::vector<ItemPlace>& places, const std::string& text);
 
 }  // namespace vx::test

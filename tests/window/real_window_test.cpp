@@ -118,12 +118,7 @@ protected:
     ToolResult tool(const std::vector<std::string>& argv) { return run_tool(argv, server_.env()); }
 
     // The first frame's button with that text.
-    ItemPlace button(const std::string& text) const {
-        for (const ItemPlace& place : buttons_)
-            if (place.text == text) return place;
-        ADD_FAILURE() << "no button \"" << text << "\"";
-        return {};
-    }
+    ItemPlace button(const std::string& text) const { return place_with_text(buttons_, text); }
 
     void click_at(const ItemPlace& place) {
         const ToolResult click =

@@ -110,12 +110,8 @@ protected:
         ASSERT_EQ(click.wait_status, 0);
     }
 
-    ItemPlace button(const std::string& text) const {
-        for (const ItemPlace& place : buttons_)
-            if (place.text == text) return place;
-        ADD_FAILURE() << "no button \"" << text << "\"";
-        return {};
-    }
+    // The first frame's button with that text.
+    ItemPlace button(const std::string& text) const { return place_with_text(buttons_, text); }
 
     XServer x_server_;
     NestedWeston weston_{x_server_, soon()};
