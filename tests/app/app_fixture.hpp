@@ -10,7 +10,7 @@
 #include "frame_query.hpp"
 #include "platform/headless_gui.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 
 inline UsbTokenDevice make_device(int n, std::optional<std::string> email = std::nullopt,
                                   std::optional<std::string> company = std::nullopt) {
@@ -68,4 +68,4 @@ private:
     std::unique_ptr<MasterTokenClientApp> app_;
 };
 
-}  // namespace vx::testing
+}  // namespace vx::test

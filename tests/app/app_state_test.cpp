@@ -4,7 +4,7 @@
 #include "app/colors.hpp"
 #include "app_fixture.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 constexpr float ITEM_SPACING = 3.0f;
@@ -152,4 +152,4 @@ TEST(ConnectionCard, LabelsFieldsAndHintInOrder) {
 }
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

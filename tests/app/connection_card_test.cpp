@@ -2,7 +2,7 @@
 
 #include "app_fixture.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 using platform::Key;
@@ -158,4 +158,4 @@ TEST(FieldWidth, NarrowerThanStandardOnlyWhenTheCardOffersLess) {
 }
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

@@ -3,7 +3,7 @@
 #include "app/colors.hpp"
 #include "app_fixture.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 constexpr std::string_view EMPTY_LIST = "USB-ключ не найден. Подключите выданную флешку и нажмите «Обновить».";
@@ -258,4 +258,4 @@ TEST(Choosing, IdenticalEntriesAreSeparateChoicesByPosition) {
 }
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

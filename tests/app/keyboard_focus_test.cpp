@@ -4,7 +4,7 @@
 
 #include "app_fixture.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 using platform::Key;
@@ -150,4 +150,4 @@ TEST(KeyboardFocus, TheFocusedControlShowsTheFocusFrame) {
 }
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

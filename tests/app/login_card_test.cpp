@@ -5,7 +5,7 @@
 #include "app/colors.hpp"
 #include "app_fixture.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 constexpr float ITEM_SPACING = 3.0f;
@@ -88,4 +88,4 @@ TEST(LoginCard, ProductServicesAreTheThirtySecondClientAndTheDesktopOpener) {
 }
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

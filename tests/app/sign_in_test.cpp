@@ -1,37 +1,31 @@
 // The sign-in button against a scripted server on 127.0.0.1 and a recording browser opener.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "app/device_login.hpp"
 #include "app_fixture.hpp"
+#include "stand_in_programs.hpp"
+#include "test_certificates.hpp"
 #include "test_server.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 using namespace std::chrono_literals;
-using test::answer;
-using test::answer_each;
-using test::Connection;
-using test::TestServer;
 
 constexpr std::string_view SIGN_IN = "Войти с USB-ключом";
 const std::string OK_ANSWER = answer(200, "OK", R"({"loginUrl":"https://portal.test/finish?code=1"})");
 
 class SignIn : public ::testing::Test {
 protected:
-    void SetUp() override { test::clear_proxy_environment(); }
+    void SetUp() override { clear_proxy_environment(); }
 
     // A window with `devices` whose sign-in goes to `server_url`, with short limits and the
     // browser hand-off recorded.
@@ -185,7 +179,7 @@ TEST_F(SignIn, RequestIsTheJsonBodyWithItsTwoHeadersOnly) {
     expect_outcome("Браузер открыт. Завершаем вход в систему.");
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
-    const test::ReceivedRequest& request = requests[0];
+    const ReceivedRequest& request = requests[0];
     const std::string body = R"({"token":"t\"o\\k\ten","usbSerialNumber":"AB-1.2_3","returnUrl":"/Dashboard?x=\"é\""})";
     EXPECT_EQ(request.request_line, "POST /auth/device-login/request HTTP/1.1");
     EXPECT_EQ(request.body, body);
@@ -288,7 +282,7 @@ TEST_F(SignIn, HostWithAForbiddenCodePointIsABuilderErrorAndSendsNothing) {
 }
 
 TEST_F(SignIn, RefusedConnectionNamesTheNormalisedRequestUrl) {
-    const test::RefusedPort refused;
+    const RefusedPort refused;
     const std::string port = std::to_string(refused.port());
     window(make_devices(1), "HTTP://127.0.0.1:" + port + "/");
     expect_outcome("Не удалось связаться с сервером: error sending request for url (http://127.0.0.1:" + port +
@@ -299,10 +293,9 @@ TEST_F(SignIn, RefusedConnectionNamesTheNormalisedRequestUrl) {
 TEST_F(SignIn, RedirectFromHttpsToPlainHttpThatKeepsTheBodyIsRefused) {
     TestServer plain(answer_each(OK_ANSWER));
     TestServer secure(answer_each(answer(307, "Temporary Redirect", "", "Location: " + plain.url("/") + "\r\n")),
-                      test::TestCertificates::get().server_context);
+                      TestCertificates::get().server_context);
     MasterTokenClientApp& app = window(make_devices(1), secure.url("/", "https", "localhost"));
-    const std::string& ca = test::TestCertificates::get().ca_pem;
-    app.sign_in.http.trusted_roots = {reinterpret_cast<const unsigned char*>(ca.data()), ca.size()};
+    app.sign_in.http.trusted_roots = TestCertificates::get().ca_roots();
     expect_outcome("Не удалось связаться с сервером: error following redirect for url (" +
                    secure.url("/auth/device-login/request", "https", "localhost") + ")");
     EXPECT_EQ(secure.requests().size(), 1u);
@@ -448,24 +441,12 @@ class SignInWithDesktopOpener : public SignIn {
 protected:
     void SetUp() override {
         SignIn::SetUp();
-        bin_ = std::filesystem::temp_directory_path() / ("vx-sign-in-" + std::to_string(getpid()));
-        std::filesystem::remove_all(bin_);
-        std::filesystem::create_directories(bin_);
-        if (const char* path = std::getenv("PATH")) saved_path_ = path;
-        setenv("PATH", bin_.c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("PATH", saved_path_.c_str(), 1);
-        std::filesystem::remove_all(bin_);
+        launchers_.put_on_path();
     }
 
-    void launcher(const std::string& name, const std::string& script) {
-        std::ofstream(bin_ / name) << "#!/bin/sh\n" << script << "\n";
-        std::filesystem::permissions(bin_ / name, std::filesystem::perms::owner_all);
-    }
+    void launcher(const std::string& name, const std::string& script) { launchers_.script(name, script); }
 
-    std::filesystem::path bin_;
-    std::string saved_path_;
+    StandInPrograms launchers_;
 };
 
 TEST_F(SignInWithDesktopOpener, NoLauncherInstalledShowsTheMissingFileError) {
@@ -486,4 +467,4 @@ TEST_F(SignInWithDesktopOpener, FailingLauncherShowsItsCommandAndExitStatus) {
 }
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

@@ -9,18 +9,18 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "discovery_fixture.hpp"
+#include "child_process.hpp"
+#include "temp_tree.hpp"
 
 namespace vx {
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::TempTree;
+using test::TempTree;
 
 std::optional<std::string> run_sh(const std::string& script) { return run_command("sh", {"-c", script}); }
 
@@ -87,22 +87,14 @@ public:
     // Reaps the adopted `pid` and says how it ended: "killed" when by SIGKILL; "still running"
     // when it runs on after a while (it is then ended here).
     static std::string how_it_ended(pid_t pid) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        for (;;) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return "killed";
-                return "ended with wait status " + std::to_string(status);
-            }
-            if (done < 0) return std::string("not ours to wait for: ") + std::strerror(errno);
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                return "still running";
-            }
-            std::this_thread::sleep_for(10ms);
+        if (const auto status = test::wait_for_exit(pid, test::Clock::now() + 10s)) {
+            if (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) return "killed";
+            return "ended with wait status " + std::to_string(*status);
         }
+        if (errno != ETIMEDOUT) return std::string("not ours to wait for: ") + std::strerror(errno);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return "still running";
     }
 
 private:

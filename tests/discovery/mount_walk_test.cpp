@@ -9,12 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "discovery_fixture.hpp"
+#include "temp_tree.hpp"
+#include "work_in_child.hpp"
 
 namespace vx {
 namespace {
 
-using testing_support::TempTree;
+using test::TempTree;
 
 std::vector<std::string> walk(const std::string& root, unsigned max_depth) {
     std::vector<std::string> candidates;
@@ -99,7 +100,7 @@ TEST(CollectMountCandidates, DirectoryThatCannotBeListedStaysACandidate) {
     const std::string root = tree.dir("root");
     tree.dir("root/closed/below");
     ASSERT_EQ(::chmod(tree.path("root/closed").c_str(), 0311), 0);  // entered, never listed
-    const auto found = testing_support::run_where_permissions_apply([&] { return walk(root, 2); });
+    const auto found = test::run_where_permissions_apply([&] { return walk(root, 2); });
     ::chmod(tree.path("root/closed").c_str(), 0755);
     if (!found) GTEST_SKIP() << "running as root, and the rights of another user cannot be taken here";
     EXPECT_EQ(*found, (std::vector<std::string>{root, root + "/closed"}));

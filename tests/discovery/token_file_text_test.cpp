@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "discovery_fixture.hpp"
+#include "temp_tree.hpp"
 
 namespace vx {
 namespace {
 
-using testing_support::TempTree;
+using test::TempTree;
 
 TEST(ReadTokenFileText, WholeRegularFileOfValidUtf8) {
     const TempTree tree;

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "discovery_fixture.hpp"
+#include "stand_in_tools.hpp"
 
 namespace vx {
 namespace {
 
-using testing_support::FakeTools;
+using test::FakeTools;
 
 const std::string four_lines =
     "DEVNAME=/dev/sdb1\n"
@@ -37,7 +37,9 @@ TEST(ReadUdevProperty, FourLineExample) {
     for (const Case& c : cases) {
         EXPECT_EQ(read_udev_property("/dev/sdb1", c.property), c.expected) << c.property;
     }
-    EXPECT_EQ(tools.calls().front(), "udevadm|info|--query=property|--name|/dev/sdb1");
+    const std::vector<std::string> calls = tools.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "udevadm|info|--query=property|--name|/dev/sdb1");
 }
 
 TEST(ReadUdevProperty, LinesThatDoNotGiveAValue) {

@@ -11,15 +11,17 @@
 #include <gtest/gtest.h>
 
 #include "discovery/token_file_text.hpp"
-#include "discovery_fixture.hpp"
 #include "private_mount_roots.hpp"
+#include "stand_in_tools.hpp"
+#include "temp_tree.hpp"
+#include "work_in_child.hpp"
 
 namespace vx {
 namespace {
 
-using testing_support::FakeTools;
-using testing_support::mount_source;
-using testing_support::TempTree;
+using test::FakeTools;
+using test::mount_source;
+using test::TempTree;
 
 const std::string plain_token = R"({"masterToken":"T"})";
 
@@ -168,7 +170,7 @@ TEST_F(DetectUsbDevices, UnlistableKeyDirectoryIsDropped) {
     key("mnt/open", plain_token, "sdb1", "S1");
     key("mnt/closed", plain_token, "sdc1", "S2");
     ASSERT_EQ(::chmod(tree.path("mnt/closed").c_str(), 0311), 0);
-    const auto found = testing_support::run_where_permissions_apply([&] { return labels(); });
+    const auto found = test::run_where_permissions_apply([&] { return labels(); });
     ::chmod(tree.path("mnt/closed").c_str(), 0755);
     if (!found) GTEST_SKIP() << "running as root, and the rights of another user cannot be taken here";
     EXPECT_EQ(*found, std::vector<std::string>{"open"});
@@ -215,7 +217,7 @@ TEST(DetectUsbDevicesOnTheMountRoots, EachRootToItsDepthInOrder) {
         const std::string path = key.directory;
         if (key.found) expected.insert(expected.begin(), path.substr(path.rfind('/') + 1) + "|" + key.device + "|" + serial);
     }
-    const auto outcome = testing_support::lines_from_child(testing_support::enter_private_mount_roots, [&] {
+    const auto outcome = test::lines_from_child(test::enter_private_mount_roots, [&] {
         for (const Key& key : keys) {
             std::filesystem::create_directories(key.directory);
             std::ofstream(std::string(key.directory) + "/vx-master-token.json")

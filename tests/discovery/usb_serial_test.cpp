@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "discovery_fixture.hpp"
+#include "stand_in_tools.hpp"
+#include "temp_tree.hpp"
 
 namespace vx {
 namespace {
 
-using testing_support::FakeTools;
-using testing_support::mount_source;
-using testing_support::TempTree;
+using test::FakeTools;
+using test::mount_source;
+using test::TempTree;
 
 class ResolveUsbSerial : public ::testing::Test {
 protected:

@@ -8,7 +8,7 @@
 #include "platform/font_atlas_worker.hpp"
 #include "platform/gui_style.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 using platform::FontAtlasWorker;
@@ -50,4 +50,4 @@ INSTANTIATE_TEST_SUITE_P(Scales, FontAtlasAhead,
                                            ScaleCase{2.0f, 1.0f}, ScaleCase{1.5f, 1.25f}));
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

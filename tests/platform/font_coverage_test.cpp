@@ -16,7 +16,7 @@
 #include "platform/gui_style.hpp"
 #include "platform/headless_gui.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 using platform::HeadlessGui;
@@ -177,4 +177,4 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"ключ 中", true}));
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

@@ -1,8 +1,10 @@
 #include "harness_report.hpp"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
-namespace vx::testing {
+namespace vx::test {
 
 std::optional<ItemPlace> parse_place(const std::string& line) {
     std::istringstream in(line);
@@ -14,4 +16,11 @@ std::optional<ItemPlace> parse_place(const std::string& line) {
     return place;
 }
 
-}  // namespace vx::testing
+ItemPlace place_with_text(const std::vector<ItemPlace>& places, const std::string& text) {
+    for (const ItemPlace& place : places)
+        if (place.text == text) return place;
+    ADD_FAILURE() << "no item \"" << text << "\"";
+    return {};
+}
+
+}  // namespace vx::test

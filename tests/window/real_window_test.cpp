@@ -1,17 +1,11 @@
 // The program's window under a private X server: what the window system sees of it, what it
 // paints, and how it ends.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -19,23 +13,20 @@
 #include "app/colors.hpp"
 #include "common/utf8.hpp"
 #include "child_process.hpp"
-#include "discovery_fixture.hpp"
+#include "file_contents.hpp"
 #include "harness_report.hpp"
+#include "stand_in_tools.hpp"
+#include "temp_tree.hpp"
+#include "test_server.hpp"
 #include "window_dump.hpp"
+#include "window_under_test.hpp"
 #include "x_requests.hpp"
 #include "x_server.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto PATIENCE = 30s;  // generous: software rendering under the sanitizers is slow
-const std::string TITLE = "Vendralix - USB Login";
-
-Clock::time_point soon() {
-    return Clock::now() + PATIENCE;
-}
 
 constexpr float CARD_CORNER_RADIUS = 14.0f;
 
@@ -127,12 +118,7 @@ protected:
     ToolResult tool(const std::vector<std::string>& argv) { return run_tool(argv, server_.env()); }
 
     // The first frame's button with that text.
-    ItemPlace button(const std::string& text) const {
-        for (const ItemPlace& place : buttons_)
-            if (place.text == text) return place;
-        ADD_FAILURE() << "no button \"" << text << "\"";
-        return {};
-    }
+    ItemPlace button(const std::string& text) const { return place_with_text(buttons_, text); }
 
     void click_at(const ItemPlace& place) {
         const ToolResult click =
@@ -273,22 +259,14 @@ TEST_F(RealWindow, SignInButtonShowsTheOutcomeOfTheExchange) {
 // them, and the first sign-in loads them.
 TEST_F(RealWindow, TheHttpLibraryIsLoadedAtTheFirstSignInNotAtStart) {
     const auto has_libcurl = [&] {
-        std::ifstream maps("/proc/" + std::to_string(program_->pid()) + "/maps");
-        const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        const std::string text = read_file("/proc/" + std::to_string(program_->pid()) + "/maps");
         EXPECT_FALSE(text.empty());
         return text.find("/libcurl") != std::string::npos;
     };
     EXPECT_FALSE(has_libcurl());
     // A loopback port that nothing listens on: the connection is refused at once.
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    close(probe);
-    const std::string server = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const RefusedPort refused;
+    const std::string server = "http://127.0.0.1:" + std::to_string(refused.port());
 
     click_at(fields_.at(0));
     ASSERT_EQ(program_->wait_for_line("editing", soon()), "editing 0");
@@ -578,19 +556,14 @@ TEST(ShippedProgram, FindsTheKeyOnTheMountRootsAndShowsItAsTheHarnessDoes) {
     ASSERT_TRUE(expected.valid());
     ASSERT_TRUE(close_window(harness, server.display(), *harness_window));
 
-    const testing_support::TempTree roots;
+    const TempTree roots;
     const std::string key = "media/tester/STICK";
     roots.file(key + "/vx-master-token.json", R"({"deviceName":"Office key","masterToken":"secret"})");
-    testing_support::mount_source(roots, key, "/dev/sdb1\n");
-    const testing_support::StandInTools tools;
+    mount_source(roots, key, "/dev/sdb1\n");
+    const StandInTools tools;
     tools.udev("sdb1", "DEVNAME=/dev/sdb1\nID_SERIAL_SHORT=4c53a0012301b\n");
-    std::vector<std::string> env;
-    for (const std::string& entry : server.env()) {
-        if (!entry.starts_with("PATH=")) env.push_back(entry);
-    }
-    for (const std::string& entry : tools.environment()) env.push_back(entry);
 
-    Child program({VX_IN_PRIVATE_MOUNT_ROOTS, roots.root(), VX_PROGRAM}, env);
+    Child program({VX_IN_PRIVATE_MOUNT_ROOTS, roots.root(), VX_PROGRAM}, server.env(tools.environment()));
     const auto window = find_window(program, server.env());
     if (!window) {
         const std::string error = program.standard_error();
@@ -617,4 +590,4 @@ TEST(ShippedProgram, FindsTheKeyOnTheMountRootsAndShowsItAsTheHarnessDoes) {
 }
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

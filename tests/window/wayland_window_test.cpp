@@ -6,36 +6,26 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <thread>
 
 #include "app/colors.hpp"
 #include "child_process.hpp"
+#include "file_contents.hpp"
 #include "harness_report.hpp"
 #include "nested_weston.hpp"
+#include "temp_tree.hpp"
 #include "window_dump.hpp"
+#include "window_under_test.hpp"
 #include "x_requests.hpp"
 #include "x_server.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto PATIENCE = 30s;  // generous: software rendering under the sanitizers is slow
-const std::string TITLE = "Vendralix - USB Login";
 const Rgb PANEL{COLOR_PANEL_BG.r, COLOR_PANEL_BG.g, COLOR_PANEL_BG.b};
-
-Clock::time_point soon() {
-    return Clock::now() + PATIENCE;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The arguments of the last request in a protocol log that matches `pattern`.
 std::optional<std::vector<std::string>> last_request(const std::string& log, const char* pattern) {
@@ -120,12 +110,8 @@ protected:
         ASSERT_EQ(click.wait_status, 0);
     }
 
-    ItemPlace button(const std::string& text) const {
-        for (const ItemPlace& place : buttons_)
-            if (place.text == text) return place;
-        ADD_FAILURE() << "no button \"" << text << "\"";
-        return {};
-    }
+    // The first frame's button with that text.
+    ItemPlace button(const std::string& text) const { return place_with_text(buttons_, text); }
 
     XServer x_server_;
     NestedWeston weston_{x_server_, soon()};
@@ -205,12 +191,11 @@ class UnreachableCompositor : public ::testing::TestWithParam<std::vector<std::s
 TEST_P(UnreachableCompositor, WindowOpensOnTheXDisplayInstead) {
     XServer x_server;
     ASSERT_FALSE(x_server.display().empty()) << "Xvfb did not start";
-    char dir[] = "/tmp/vx-empty-runtime-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const TempTree empty_runtime(0700);
     std::vector<std::string> extra = GetParam();
     extra.push_back("DISPLAY=" + x_server.display());
     if (std::none_of(extra.begin(), extra.end(), [](const std::string& v) { return v.rfind("XDG_RUNTIME_DIR=", 0) == 0; }))
-        extra.push_back("XDG_RUNTIME_DIR=" + std::string(dir));
+        extra.push_back("XDG_RUNTIME_DIR=" + empty_runtime.root());
     Child program({VX_WINDOW_HARNESS}, environment_without_display(extra));
     EXPECT_EQ(program.read_line(soon()), "detect 1");
     EXPECT_TRUE(program.wait_for_line("first-frame", soon())) << program.standard_error();
@@ -219,7 +204,6 @@ TEST_P(UnreachableCompositor, WindowOpensOnTheXDisplayInstead) {
     if (!window.empty()) {
         EXPECT_TRUE(request_window_close(x_server.display(), std::stoul(window)));
     }
-    rmdir(dir);
     ASSERT_FALSE(window.empty()) << "no window on the X display";
     const auto status = program.wait(soon());
     ASSERT_TRUE(status);
@@ -236,4 +220,4 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"WAYLAND_DISPLAY=/nonexistent/vx-no-such-compositor"}));
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace vx::testing {
+namespace vx::test {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::uint32_t WindowDump::field(std::size_t index) const {
     return value;
 }
 
-}  // namespace vx::testing
+}  // namespace vx::test

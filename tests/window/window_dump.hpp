@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-namespace vx::testing {
+namespace vx::test {
 
 struct Rgb {
     std::uint8_t r, g, b;
@@ -36,4 +36,4 @@ private:
     std::size_t pixels_at_ = 0;
 };
 
-}  // namespace vx::testing
+}  // namespace vx::test

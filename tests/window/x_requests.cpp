@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace vx::testing {
+namespace vx::test {
 
 bool request_window_close(const std::string& display_name, unsigned long window) {
     Display* display = XOpenDisplay(display_name.c_str());
@@ -57,4 +57,4 @@ bool add_keys_for(const std::string& display_name, const std::u32string& code_po
     return next == code_points.size();
 }
 
-}  // namespace vx::testing
+}  // namespace vx::test

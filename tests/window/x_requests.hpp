@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace vx::testing {
+namespace vx::test {
 
 // Sends the window manager's close request (WM_DELETE_WINDOW) to a window; false when the
 // display cannot be opened.
@@ -18,4 +18,4 @@ bool set_screen_resources(const std::string& display, const std::string& resourc
 // display cannot be opened or too few keycodes are free.
 bool add_keys_for(const std::string& display, const std::u32string& code_points);
 
-}  // namespace vx::testing
+}  // namespace vx::test

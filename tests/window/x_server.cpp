@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace vx::testing {
+namespace vx::test {
 
 XServer::XServer() {
     int report[2];
@@ -30,8 +30,14 @@ void XServer::stop() {
     server_.reset();
 }
 
-std::vector<std::string> XServer::env() const {
-    return environment_without_display({"DISPLAY=" + display_});
+std::vector<std::string> XServer::env(const std::vector<std::string>& extra) const {
+    std::vector<std::string> env = {"DISPLAY=" + display_};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return environment_without_display(env);
 }
 
-}  // namespace vx::testing
+std::vector<std::string> environment_without_display(const std::vector<std::string>& extra) {
+    return environment_with(extra, {"DISPLAY", "WAYLAND_DISPLAY"});
+}
+
+}  // namespace vx::test

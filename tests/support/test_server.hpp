@@ -103,12 +103,4 @@ private:
     int port_ = 0;
 };
 
-// A private CA and a server certificate for "localhost", made at run time.
-struct TestCertificates {
-    std::string ca_pem;
-    SSL_CTX* server_context = nullptr;  // owned; lives for the test program
-
-    static const TestCertificates& get();
-};
-
 }  // namespace vx::test

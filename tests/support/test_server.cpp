@@ -2,10 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,6 +18,22 @@ bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
+}
+
+// A TCP socket bound to a free port on 127.0.0.1, and that port.
+int bind_loopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error("cannot bind a loopback port");
+    }
+    port = ntohs(address.sin_port);
+    return fd;
 }
 
 }  // namespace
@@ -92,16 +104,11 @@ void Connection::stall() {
 
 TestServer::TestServer(Handler handler, SSL_CTX* tls) : handler_(std::move(handler)), tls_(tls) {
     std::signal(SIGPIPE, SIG_IGN);  // TLS writes to a peer that has gone must not end the tests
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    listener_ = bind_loopback(port_);
+    if (::listen(listener_, 16) != 0) {
+        ::close(listener_);
         throw std::runtime_error("test server: cannot listen on loopback");
-    port_ = ntohs(address.sin_port);
+    }
     acceptor_ = std::thread([this] { accept_loop(); });
 }
 
@@ -165,45 +172,6 @@ void TestServer::serve(int fd) {
     ::close(fd);
 }
 
-namespace {
-
-EVP_PKEY* make_key() { return EVP_EC_gen("P-256"); }
-
-X509* make_certificate(EVP_PKEY* key, const char* common_name, X509* issuer, EVP_PKEY* issuer_key,
-                       const char* extension_nid_values[][2], long serial) {
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 86400);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0);
-    X509_set_issuer_name(cert, issuer ? X509_get_subject_name(issuer) : name);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, issuer ? issuer : cert, cert, nullptr, nullptr, 0);
-    for (int i = 0; extension_nid_values[i][0]; ++i) {
-        X509_EXTENSION* ext = X509V3_EXT_conf(nullptr, &ctx, extension_nid_values[i][0], extension_nid_values[i][1]);
-        X509_add_ext(cert, ext, -1);
-        X509_EXTENSION_free(ext);
-    }
-    X509_sign(cert, issuer_key ? issuer_key : key, EVP_sha256());
-    return cert;
-}
-
-std::string to_pem(X509* cert) {
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(bio, cert);
-    char* data = nullptr;
-    long size = BIO_get_mem_data(bio, &data);
-    std::string pem(data, static_cast<std::size_t>(size));
-    BIO_free(bio);
-    return pem;
-}
-
-}  // namespace
-
 std::string answer(int status, std::string_view reason, std::string_view body, std::string_view extra_headers) {
     return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + std::string(extra_headers) +
@@ -217,16 +185,7 @@ TestServer::Handler answer_each(std::string reply) {
 }
 
 RefusedPort::RefusedPort() {
-    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        throw std::runtime_error("cannot bind a loopback port");
-    }
-    port_ = ntohs(address.sin_port);
+    socket_ = bind_loopback(port_);
 }
 
 RefusedPort::~RefusedPort() {
@@ -237,35 +196,6 @@ void clear_proxy_environment() {
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
                              "no_proxy", "NO_PROXY"})
         unsetenv(name);
-}
-
-const TestCertificates& TestCertificates::get() {
-    static const TestCertificates certificates = [] {
-        TestCertificates made;
-        EVP_PKEY* ca_key = make_key();
-        const char* ca_ext[][2] = {{"basicConstraints", "critical,CA:TRUE"},
-                                   {"keyUsage", "critical,keyCertSign,cRLSign"},
-                                   {"subjectKeyIdentifier", "hash"},
-                                   {nullptr, nullptr}};
-        X509* ca = make_certificate(ca_key, "Loopback Test CA", nullptr, nullptr, ca_ext, 1);
-        EVP_PKEY* server_key = make_key();
-        const char* server_ext[][2] = {{"basicConstraints", "critical,CA:FALSE"},
-                                       {"subjectAltName", "DNS:localhost"},
-                                       {"extendedKeyUsage", "serverAuth"},
-                                       {"authorityKeyIdentifier", "keyid"},
-                                       {nullptr, nullptr}};
-        X509* server = make_certificate(server_key, "localhost", ca, ca_key, server_ext, 2);
-        made.ca_pem = to_pem(ca);
-        made.server_context = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate(made.server_context, server);
-        SSL_CTX_use_PrivateKey(made.server_context, server_key);
-        X509_free(server);
-        X509_free(ca);
-        EVP_PKEY_free(server_key);
-        EVP_PKEY_free(ca_key);
-        return made;
-    }();
-    return certificates;
 }
 
 }  // namespace vx::test

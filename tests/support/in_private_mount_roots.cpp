@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: in_private_mount_roots TREE PROGRAM [ARGUMENT...]\n", stderr);
         return 2;
     }
-    if (const auto why_not = vx::testing_support::enter_private_mount_roots()) {
+    if (const auto why_not = vx::test::enter_private_mount_roots()) {
         std::fprintf(stderr, "%s\n", why_not->c_str());
         return 77;
     }

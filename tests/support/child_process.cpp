@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <utility>
+#include <cerrno>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
-namespace vx::testing {
+namespace vx::test {
 
 namespace {
 
@@ -29,26 +29,55 @@ int remaining_ms(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// The name of a "NAME=value" entry, with its "=".
+std::string_view name_of(const std::string& entry) {
+    const auto end = entry.find('=');
+    return end == std::string::npos ? std::string_view() : std::string_view(entry).substr(0, end + 1);
+}
+
 }  // namespace
 
 Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keep_fd) {
-    int out_pipe[2];
-    int err_pipe[2];
-    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return;
     auto args = c_strings(argv);
     auto vars = c_strings(env);
+    start([&] {
+        if (keep_fd >= 0) fcntl(keep_fd, F_SETFD, 0);
+        execvpe(args[0], args.data(), vars.data());
+        _exit(127);
+    });
+}
+
+Child::Child(const std::function<int()>& work) {
+    start([&] { _exit(work()); });
+}
+
+void Child::start(const std::function<void()>& in_child) {
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0) return;
+    if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
         const int null_fd = open("/dev/null", O_RDONLY);
         dup2(null_fd, 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        if (keep_fd >= 0) fcntl(keep_fd, F_SETFD, 0);
-        execvpe(args[0], args.data(), vars.data());
-        _exit(127);
+        for (int fd : {null_fd, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+            if (fd > 2) close(fd);
+        }
+        in_child();
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (pid_ < 0) {
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        return;
+    }
     out_ = out_pipe[0];
     err_ = err_pipe[0];
 }
@@ -83,16 +112,22 @@ std::optional<std::string> Child::wait_for_line(const std::string& prefix, Clock
 
 std::optional<int> Child::wait(Clock::time_point deadline) {
     if (pid_ <= 0) return std::nullopt;
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            return status;
+    const auto status = wait_for_exit(pid_, deadline);
+    if (status) pid_ = -1;
+    return status;
+}
+
+ToolResult Child::run_to_end(Clock::time_point deadline) {
+    ToolResult result;
+    while (Clock::now() < deadline) {
+        result.output += rest_of_output();
+        if (auto status = wait(Clock::now() + std::chrono::milliseconds(20))) {
+            result.wait_status = *status;
+            result.output += rest_of_output();
+            return result;
         }
-        if (Clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return result;
 }
 
 void Child::stop(Clock::time_point deadline) {
@@ -138,35 +173,37 @@ ToolResult run_tool(const std::vector<std::string>& argv, const std::vector<std:
                     std::chrono::seconds limit) {
     const auto deadline = Clock::now() + limit;
     Child child(argv, env);
-    ToolResult result;
-    // Read while it runs, so that a large output cannot block it.
-    while (Clock::now() < deadline) {
-        result.output += child.rest_of_output();
-        if (auto status = child.wait(Clock::now() + std::chrono::milliseconds(20))) {
-            result.wait_status = *status;
-            result.output += child.rest_of_output();
-            return result;
-        }
-    }
-    return result;
+    return child.run_to_end(deadline);
 }
 
-std::vector<std::string> environment_without_display(const std::vector<std::string>& extra) {
-    const auto same_name = [](const std::string& a, const std::string& b) {
-        const auto end = a.find('=');
-        return end != std::string::npos && b.compare(0, end + 1, a, 0, end + 1) == 0;
+std::optional<int> wait_for_exit(pid_t pid, Clock::time_point deadline) {
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return status;
+        if (done < 0 && errno != EINTR) return std::nullopt;
+        if (Clock::now() >= deadline) {
+            errno = ETIMEDOUT;
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::vector<std::string> environment_with(const std::vector<std::string>& extra, const std::vector<std::string>& without) {
+    const auto replaced = [&](const std::string& entry) {
+        const std::string_view name = name_of(entry);
+        return !name.empty() &&
+               (std::any_of(extra.begin(), extra.end(), [&](const std::string& e) { return name_of(e) == name; }) ||
+                std::any_of(without.begin(), without.end(), [&](const std::string& w) { return name == w + "="; }));
     };
     std::vector<std::string> env;
     for (char** var = environ; *var != nullptr; ++var) {
         const std::string entry(*var);
-        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0) continue;
-        if (std::any_of(extra.begin(), extra.end(), [&](const std::string& e) { return same_name(e, entry); })) {
-            continue;
-        }
-        env.push_back(entry);
+        if (!replaced(entry)) env.push_back(entry);
     }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }
 
-}  // namespace vx::testing
+}  // namespace vx::test

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace vx::testing_support {
+namespace vx::test {
 
 // Moves the calling single-threaded process into a mount namespace of its own, its propagation
 // private so that nothing reaches the machine's, and mounts empty tmpfs file systems on /media,
@@ -39,4 +39,4 @@ inline std::optional<std::string> enter_private_mount_roots() {
     return std::nullopt;
 }
 
-}  // namespace vx::testing_support
+}  // namespace vx::test

@@ -7,7 +7,7 @@
 #include "platform/gui_style.hpp"
 #include "platform/headless_gui.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 namespace {
 
 using platform::Color;
@@ -197,4 +197,4 @@ TEST(Space, AddsToTheOrdinarySpacingAndCountsAsALastItem) {
 }
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::test

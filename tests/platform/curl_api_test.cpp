@@ -3,7 +3,7 @@
 
 #include "platform/curl_api.hpp"
 
-namespace vx::testing {
+namespace vx::platform {
 namespace {
 
 TEST(CurlApi, LoadsTheLibraryWithEveryFunctionTheClientCalls) {
@@ -25,4 +25,4 @@ TEST(CurlApi, NothingForALibraryThatIsMissingOrIsNotLibcurl) {
 }
 
 }  // namespace
-}  // namespace vx::testing
+}  // namespace vx::platform

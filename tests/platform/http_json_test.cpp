@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "http_settings.hpp"
 #include "test_server.hpp"
 
 namespace vx::platform {
@@ -13,24 +14,17 @@ using namespace std::chrono_literals;
 using test::answer;
 using test::answer_each;
 using test::Connection;
+using test::quick_settings;
 using test::TestServer;
 
 class HttpJsonTest : public testing::Test {
 protected:
     void SetUp() override { test::clear_proxy_environment(); }
 
-    // Limits a healthy loopback exchange never reaches, even on a loaded machine.
-    static HttpClientSettings quick(std::chrono::milliseconds body = 5s) {
-        HttpClientSettings settings;
-        settings.head_time_limit = 5s;
-        settings.body_time_limit = body;
-        return settings;
-    }
-
     // One sign-in's exchange: the JSON body helper, the send, and the answer helper on 2xx.
     static std::variant<DeviceLoginResponse, HttpFailure> exchange(const std::string& url,
                                                                    const DeviceLoginRequest& message,
-                                                                   HttpClientSettings settings = quick()) {
+                                                                   HttpClientSettings settings = quick_settings()) {
         HttpClient client(settings);
         HttpRequest request = client.post(url);
         set_json_body(request, message);
@@ -58,7 +52,7 @@ TEST_F(HttpJsonTest, BodyIsTheSerializedRequestSentAsJson) {
 
 TEST_F(HttpJsonTest, ContentTypeAlreadySetIsKept) {
     TestServer server(answer_each(answer(200, "OK", "{}")));
-    HttpClient client(quick());
+    HttpClient client(quick_settings());
     HttpRequest request = client.post(server.url("/x"));
     request.set_header("Content-Type", "text/plain");
     set_json_body(request, message);
@@ -70,7 +64,7 @@ TEST_F(HttpJsonTest, ContentTypeAlreadySetIsKept) {
 }
 
 TEST_F(HttpJsonTest, RequestWithAnUnusableUrlKeepsItsOwnFailure) {
-    HttpClient client(quick());
+    HttpClient client(quick_settings());
     HttpRequest request = client.post("localhost:8080/auth/device-login/request");
     set_json_body(request, message);
     EXPECT_FALSE(request.has_header("Content-Type"));
@@ -117,7 +111,7 @@ TEST_F(HttpJsonTest, StalledBodyRunsIntoTheBodyLimit) {
         c.write("HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n{\"loginUrl\":");
         c.stall();
     });
-    auto result = exchange(server.url("/x"), message, quick(1s));
+    auto result = exchange(server.url("/x"), message, quick_settings(5s, 1s));
     ASSERT_TRUE(std::holds_alternative<HttpFailure>(result));
     EXPECT_EQ(std::get<HttpFailure>(result).description, "error decoding response body");
 }

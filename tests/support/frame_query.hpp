@@ -8,7 +8,7 @@
 
 #include "platform/gui_types.hpp"
 
-namespace vx::testing {
+namespace vx::test {
 
 using platform::ItemKind;
 using platform::RecordedItem;
@@ -48,4 +48,4 @@ inline bool inside(const platform::Rect& inner, const platform::Rect& outer) {
            inner.bottom() <= outer.bottom();
 }
 
-}  // namespace vx::testing
+}  // namespace vx::test

@@ -9,11 +9,12 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <thread>
 
+#include "http_settings.hpp"
+#include "temp_tree.hpp"
+#include "test_certificates.hpp"
 #include "test_server.hpp"
 
 namespace vx::platform {
@@ -23,6 +24,7 @@ using namespace std::chrono_literals;
 using test::answer;
 using test::answer_each;
 using test::Connection;
+using test::quick_settings;
 using test::TestServer;
 using testing::Pair;
 using testing::UnorderedElementsAre;
@@ -34,17 +36,8 @@ protected:
         test::clear_proxy_environment();
     }
 
-    // The defaults are limits a healthy loopback exchange never reaches, even on a loaded
-    // machine under the sanitizers; tests of the limits themselves pass short ones.
-    static HttpClientSettings quick(std::chrono::milliseconds head = 5s, std::chrono::milliseconds body = 5s) {
-        HttpClientSettings settings;
-        settings.head_time_limit = head;
-        settings.body_time_limit = body;
-        return settings;
-    }
-
     static std::variant<HttpResponse, HttpFailure> post(const std::string& url, std::string body = "{}",
-                                                        HttpClientSettings settings = quick()) {
+                                                        HttpClientSettings settings = quick_settings()) {
         HttpClient client(settings);
         HttpRequest request = client.post(url);
         request.set_header("Content-Type", "application/json");
@@ -101,7 +94,7 @@ TEST_F(HttpClientTest, SendsExactlyTheHeadersAndTheBodyBytes) {
 
 TEST_F(HttpClientTest, AddsNoContentTypeOfItsOwnAndKeepsTheCallersAccept) {
     TestServer server(answer_each(answer(200, "OK", "")));
-    HttpClient client(quick());
+    HttpClient client(quick_settings());
     HttpRequest request = client.post(server.url("/x"));
     request.set_header("Accept", "text/plain");
     request.set_body("a=b");
@@ -113,7 +106,7 @@ TEST_F(HttpClientTest, AddsNoContentTypeOfItsOwnAndKeepsTheCallersAccept) {
 
 TEST_F(HttpClientTest, HeaderThatWouldBreakTheHeadFailsTheRequest) {
     for (auto [name, value] : {std::pair{"X-A", "b\r\nInjected: 1"}, std::pair{"Bad Name", "v"}, std::pair{"", "v"}}) {
-        HttpClient client(quick());
+        HttpClient client(quick_settings());
         HttpRequest request = client.post("http://127.0.0.1:9/x");
         request.set_header(name, value);
         EXPECT_TRUE(request.failed());
@@ -316,7 +309,7 @@ TEST_F(HttpClientTest, NoUsableHeadIsASendFailureWithTheUrl) {
     };
     for (const SendFailureCase& c : cases) {
         TestServer server(c.handler);
-        auto result = post(server.url("/auth/device-login/request"), "{}", quick(1s, 1s));
+        auto result = post(server.url("/auth/device-login/request"), "{}", quick_settings(1s, 1s));
         EXPECT_EQ(failure_of(result), "error sending request for url (" + server.url("/auth/device-login/request") + ")")
             << c.name;
     }
@@ -439,7 +432,7 @@ TEST_F(HttpClientTest, BodyThatBreaksOffIsADecodingFailureWithoutUrl) {
     };
     for (const SendFailureCase& c : cases) {
         TestServer server(c.handler);
-        auto result = post(server.url("/x"), "{}", quick(5s, 1s));
+        auto result = post(server.url("/x"), "{}", quick_settings(5s, 1s));
         EXPECT_EQ(body_of(result), "(body failed: error decoding response body)") << c.name;
     }
 }
@@ -463,7 +456,7 @@ TEST_F(HttpClientTest, BodyGetsAFreshTimeLimitAfterTheHead) {
         std::this_thread::sleep_for(1800ms);
         c.write("late");
     });
-    auto result = post(server.url("/x"), "{}", quick(3s, 3s));
+    auto result = post(server.url("/x"), "{}", quick_settings(3s, 3s));
     EXPECT_EQ(body_of(result), "late");
 }
 
@@ -473,28 +466,24 @@ class HttpsTest : public HttpClientTest {
 protected:
     void SetUp() override {
         HttpClientTest::SetUp();
-        certs_dir_ = std::filesystem::temp_directory_path() / ("vx-https-" + std::to_string(getpid()));
-        std::filesystem::create_directories(certs_dir_);
-        std::ofstream(certs_dir_ / "ca.pem") << test::TestCertificates::get().ca_pem;
+        certs_.file("ca.pem", test::TestCertificates::get().ca_pem);
     }
     void TearDown() override {
         unsetenv("SSL_CERT_FILE");
         unsetenv("SSL_CERT_DIR");
-        std::filesystem::remove_all(certs_dir_);
     }
     static HttpClientSettings trusting_test_ca() {
-        HttpClientSettings settings = quick();
-        const std::string& pem = test::TestCertificates::get().ca_pem;
-        settings.trusted_roots = {reinterpret_cast<const unsigned char*>(pem.data()), pem.size()};
+        HttpClientSettings settings = quick_settings();
+        settings.trusted_roots = test::TestCertificates::get().ca_roots();
         return settings;
     }
-    std::filesystem::path certs_dir_;
+    const test::TempTree certs_;
 };
 
 TEST_F(HttpsTest, BuiltInRootsOnlyTheSystemStoreIsIgnored) {
     TestServer server(answer_each(answer(200, "OK", "secure")), test::TestCertificates::get().server_context);
-    setenv("SSL_CERT_FILE", (certs_dir_ / "ca.pem").c_str(), 1);
-    setenv("SSL_CERT_DIR", certs_dir_.c_str(), 1);
+    setenv("SSL_CERT_FILE", certs_.path("ca.pem").c_str(), 1);
+    setenv("SSL_CERT_DIR", certs_.root().c_str(), 1);
     const std::string url = server.url("/x", "https", "localhost");
     auto refused = post(url);
     EXPECT_EQ(failure_of(refused), "error sending request for url (" + url + ")");

@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "file_contents.hpp"
+#include "stand_in_programs.hpp"
+#include "temp_tree.hpp"
 
 namespace vx::platform {
 namespace {
@@ -20,39 +22,19 @@ using testing::ElementsAre;
 // interpreter and tools by absolute path, so they need nothing else on PATH.
 class UrlOpenerTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vx-opener-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "bin");
-        if (const char* path = std::getenv("PATH")) saved_path_ = path;
-        setenv("PATH", (dir_ / "bin").c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("PATH", saved_path_.c_str(), 1);
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { launchers_.put_on_path(); }
 
-    // The launcher appends "<name>|<arg>|<arg>..." as one line to calls.log, then runs `tail`.
+    // The launcher notes its run as "<name>|<arg>|<arg>..." and then runs `tail`.
     void launcher(const std::string& name, const std::string& tail, fs::perms mode = fs::perms::owner_all) {
-        fs::path file = dir_ / "bin" / name;
-        std::ofstream(file) << "#!/bin/sh\n"
-                            << "{ printf '%s' '" << name << "'; for a in \"$@\"; do printf '|%s' \"$a\"; done; echo; } >> '"
-                            << (dir_ / "calls.log").string() << "'\n"
-                            << tail << "\n";
-        fs::permissions(file, mode);
+        launchers_.script(name, tail, mode);
     }
 
-    std::vector<std::string> calls() const {
-        std::ifstream in(dir_ / "calls.log");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> calls() const { return launchers_.calls(); }
 
-    fs::path dir_;
-    std::string saved_path_;
+    // A file of the test's own.
+    std::string file(const std::string& name) const { return launchers_.files().path(name); }
+
+    test::StandInPrograms launchers_;
 };
 
 TEST_F(UrlOpenerTest, NoLauncherInstalledGivesTheMissingFileError) {
@@ -73,9 +55,7 @@ TEST_F(UrlOpenerTest, LaterLaunchersAreTriedOnlyWhenEarlierOnesCannotStart) {
     const std::pair<const char*, const char*> cases[] = {
         {"gio", "gio|open|u"}, {"gnome-open", "gnome-open|u"}, {"kde-open", "kde-open|u"}};
     for (auto [name, call] : cases) {
-        fs::remove_all(dir_ / "bin");
-        fs::create_directories(dir_ / "bin");
-        fs::remove(dir_ / "calls.log");
+        launchers_.clear();
         launcher(name, "exit 0");
         EXPECT_EQ(open_url("u"), std::nullopt) << name;
         EXPECT_THAT(calls(), ElementsAre(call));
@@ -107,17 +87,14 @@ TEST_F(UrlOpenerTest, StandardStreamsAreTheNullDevice) {
     // Read through command substitutions: dash may apply a command's own redirection in
     // the shell itself, which would hide the shell's standard output.
     launcher("xdg-open", "s=$(/usr/bin/readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); printf '%s\\n' \"$s\" > '" +
-                             (dir_ / "streams").string() + "'");
+                             file("streams") + "'");
     EXPECT_EQ(open_url("u"), std::nullopt);
-    std::ifstream in(dir_ / "streams");
-    std::stringstream streams;
-    streams << in.rdbuf();
-    EXPECT_EQ(streams.str(), "/dev/null\n/dev/null\n/dev/null\n");
+    EXPECT_EQ(test::read_file(file("streams")), "/dev/null\n/dev/null\n/dev/null\n");
 }
 
 TEST_F(UrlOpenerTest, BrowserThatTheLauncherLeavesRunningIsNotTouched) {
-    const fs::path pid_file = dir_ / "browser.pid";
-    launcher("xdg-open", "/bin/sleep 60 & echo $! > '" + pid_file.string() + "'; exit 0");
+    const std::string pid_file = file("browser.pid");
+    launcher("xdg-open", "/bin/sleep 60 & echo $! > '" + pid_file + "'; exit 0");
     EXPECT_EQ(open_url("u"), std::nullopt);
     pid_t browser = 0;
     ASSERT_TRUE(std::ifstream(pid_file) >> browser);
@@ -152,15 +129,12 @@ TEST_F(UrlOpenerTest, WslIsDetectedOnlyOutsideContainers) {
         {{{"proc/sys/fs/binfmt_misc/WSLInterop", ""}}, "podman", false},
         {{{"proc/sys/fs/binfmt_misc/WSLInterop", ""}}, "", true},
     };
+    const test::TempTree roots;
     int index = 0;
     for (const Case& c : cases) {
-        fs::path root = dir_ / ("root" + std::to_string(index++));
-        for (const auto& [path, content] : c.files) {
-            fs::create_directories((root / path).parent_path());
-            std::ofstream(root / path) << content;
-        }
-        fs::create_directories(root);
-        EXPECT_EQ(runs_under_wsl(root, c.container), c.expected) << "case " << index;
+        const std::string root = "root" + std::to_string(index++);
+        for (const auto& [path, content] : c.files) roots.file(root + "/" + path, content);
+        EXPECT_EQ(runs_under_wsl(roots.dir(root), c.container), c.expected) << "case " << index;
     }
 }
 
