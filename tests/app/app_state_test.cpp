@@ -13,6 +13,8 @@ struct StartCase {
     int keys;
     std::optional<std::size_t> selected;
     std::string status;
+
+    friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.keys << " keys"; }
 };
 
 class StartUp : public ::testing::TestWithParam<StartCase> {};
