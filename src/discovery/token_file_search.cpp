@@ -1,23 +1,13 @@
 #include "discovery/token_file_search.hpp"
 
-#include <algorithm>
-
+#include "common/ascii.hpp"
 #include "common/utf8.hpp"
 #include "discovery/file_system.hpp"
 
 namespace vx {
-namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 bool is_token_file_name(std::string_view name) {
-    if (name.size() == TOKEN_FILE_NAME.size() &&
-        std::equal(name.begin(), name.end(), TOKEN_FILE_NAME.begin(),
-                   [](char a, char b) { return ascii_lower(a) == b; })) {
-        return true;
-    }
+    if (ascii::iequals(name, TOKEN_FILE_NAME)) return true;
     return name.size() >= TOKEN_FILE_PREFIX.size() && name.starts_with(TOKEN_FILE_PREFIX) &&
            name.ends_with(TOKEN_FILE_SUFFIX);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/ascii.hpp"
 #include "embedded/public_roots.hpp"
 #include "platform/curl_api.hpp"
 #include "platform/http_proxy_env.hpp"
@@ -55,16 +56,10 @@ struct Transfer {
 
 namespace {
 
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto low = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c; };
-               return low(x) == low(y);
-           });
-}
+using ascii::iequals;
 
 bool is_token_char(unsigned char c) {
-    if (c >= '0' && c <= '9') return true;
-    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
+    if (ascii::is_digit(c) || ascii::is_alpha(c)) return true;
     return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
@@ -204,8 +199,7 @@ bool restart_at_redirect(Transfer& t) {
     char* next = nullptr;
     if (curl().easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) return false;
     std::string target = next;
-    std::string scheme = target.substr(0, target.find(':'));
-    for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
+    const std::string scheme = ascii::lowered(target.substr(0, target.find(':')));
     if (scheme != "http" && scheme != "https") return false;
     bool to_get = t.posting && (t.redirect_code == 301 || t.redirect_code == 302 || t.redirect_code == 303);
     if (t.posting && !to_get && t.secure && scheme == "http") return false;

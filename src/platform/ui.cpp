@@ -10,19 +10,12 @@
 #include <cstdint>
 
 #include "platform/gui_style.hpp"
+#include "platform/toolkit_color.hpp"
 #include "platform/toolkit_text.hpp"
 
 namespace vx::platform {
 
 namespace {
-
-ImVec4 to_vec4(Color c) {
-    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-}
-
-ImU32 to_u32(Color c) {
-    return IM_COL32(c.r, c.g, c.b, c.a);
-}
 
 Rect last_item_rect() {
     const ImVec2 min = ImGui::GetItemRectMin();

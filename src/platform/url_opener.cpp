@@ -8,6 +8,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "common/ascii.hpp"
 #include "platform/process.hpp"
 
 namespace vx::platform {
@@ -15,7 +16,6 @@ namespace {
 
 // Quoted so that an argument holding quotes, blanks or line breaks reads unambiguously.
 void append_quoted(std::string& out, const std::string& argument) {
-    static constexpr char digits[] = "0123456789abcdef";
     out += '"';
     for (unsigned char c : argument) {
         if (c == '"' || c == '\\') {
@@ -29,8 +29,8 @@ void append_quoted(std::string& out, const std::string& argument) {
             out += "\\t";
         } else if (c < 0x20 || c == 0x7F) {
             out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 15];
+            out += ascii::LOWER_HEX_DIGITS[c >> 4];
+            out += ascii::LOWER_HEX_DIGITS[c & 15];
         } else {
             out += static_cast<char>(c);
         }
@@ -53,9 +53,8 @@ std::string describe_wait_status(int status) {
 
 bool file_contains_microsoft(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
-    return text.find("microsoft") != std::string::npos;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ascii::lowered(text).find("microsoft") != std::string::npos;
 }
 
 }  // namespace
