@@ -57,7 +57,7 @@ std::string exchange(const DeviceLoginRequest& message, const std::string& url, 
     const std::optional<std::string>& login_url = std::get<DeviceLoginResponse>(answer).loginUrl;
     if (!login_url) return std::string(NO_LOGIN_URL);
 
-    if (auto failure = services.open_url(*login_url)) return joined(BROWSER_FAILED, *failure);
+    if (const auto opened = services.open_url(*login_url); !opened) return joined(BROWSER_FAILED, opened.error());
     return std::string(BROWSER_OPENED);
 }
 

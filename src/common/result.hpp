@@ -16,6 +16,17 @@ template <class E>
 Failure(E) -> Failure<E>;
 
 template <class T, class E>
+class [[nodiscard]] Result;
+
+// Results and failures compare as such, never as a result's value.
+template <class U>
+inline constexpr bool is_outcome = false;
+template <class E>
+inline constexpr bool is_outcome<Failure<E>> = true;
+template <class T, class E>
+inline constexpr bool is_outcome<Result<T, E>> = true;
+
+template <class T, class E>
 class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
@@ -43,6 +54,11 @@ public:
     template <class G>
     friend bool operator==(const Result& a, const Failure<G>& b) {
         return !a.has_value() && a.error() == b.error;
+    }
+    template <class U>
+        requires(!is_outcome<U>)
+    friend bool operator==(const Result& a, const U& b) {
+        return a.has_value() && a.value() == b;
     }
 
 private:

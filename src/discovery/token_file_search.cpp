@@ -2,7 +2,7 @@
 
 #include "common/ascii.hpp"
 #include "common/utf8.hpp"
-#include "discovery/file_system.hpp"
+#include "platform/file_system.hpp"
 
 namespace vx {
 
@@ -13,13 +13,13 @@ bool is_token_file_name(std::string_view name) {
 }
 
 std::optional<std::string> find_token_file(const std::string& directory) {
-    const auto names = list_directory(directory);
+    const auto names = platform::list_directory(directory);
     if (!names) return std::nullopt;
     for (const std::string& name : *names) {
         // The cheap tests first: only a matching name costs a metadata lookup.
         if (!is_valid_utf8(name) || !is_token_file_name(name)) continue;
         std::string path = directory + "/" + name;
-        if (is_regular_file(path)) return path;
+        if (platform::is_regular_file(path)) return path;
     }
     return std::nullopt;
 }
