@@ -2,12 +2,11 @@
 
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "app/device_login_messages.hpp"
+#include "app/http_json.hpp"
 #include "app/master_token_client_app.hpp"
 #include "common/unicode_space.hpp"
-#include "platform/http_json.hpp"
 
 namespace vx {
 namespace {
@@ -39,22 +38,20 @@ std::string exchange(const DeviceLoginRequest& message, const std::string& url, 
         // Serves this one request only and is released once the answer's head is in.
         const platform::HttpClient client(services.http);
         platform::HttpRequest request = client.post(url);
-        platform::set_json_body(request, message);
+        set_json_body(request, message);
         return client.send(std::move(request));
     }();
-    if (const auto* failure = std::get_if<platform::HttpFailure>(&sent))
-        return joined(SERVER_UNREACHABLE, failure->description);
+    if (!sent) return joined(SERVER_UNREACHABLE, sent.error().description);
 
-    platform::HttpResponse& response = std::get<platform::HttpResponse>(sent);
+    platform::HttpResponse& response = *sent;
     const int code = response.status_code();
     if (code < 200 || code > 299) {
         return joined(LOGIN_REJECTED, std::to_string(code) + " " + std::string(response.reason_phrase()) + ".");
     }
 
-    auto answer = platform::read_json_answer(response);
-    if (const auto* failure = std::get_if<platform::HttpFailure>(&answer))
-        return joined(ANSWER_UNREADABLE, failure->description);
-    const std::optional<std::string>& login_url = std::get<DeviceLoginResponse>(answer).loginUrl;
+    const auto answer = read_json_answer(response);
+    if (!answer) return joined(ANSWER_UNREADABLE, answer.error().description);
+    const std::optional<std::string>& login_url = answer->loginUrl;
     if (!login_url) return std::string(NO_LOGIN_URL);
 
     if (const auto opened = services.open_url(*login_url); !opened) return joined(BROWSER_FAILED, opened.error());
