@@ -6,20 +6,11 @@
 #include "app/device_login_messages.hpp"
 #include "app/http_json.hpp"
 #include "app/master_token_client_app.hpp"
+#include "app/texts.hpp"
 #include "common/unicode_space.hpp"
 
 namespace vx {
 namespace {
-
-constexpr std::string_view NO_DEVICE_SELECTED = "Сначала выберите USB-устройство.";
-constexpr std::string_view DEVICE_UNAVAILABLE = "Выбранное USB-устройство недоступно.";
-constexpr std::string_view LOGIN_IN_PROGRESS = "Выполняется запрос на вход...";
-constexpr std::string_view SERVER_UNREACHABLE = "Не удалось связаться с сервером: ";
-constexpr std::string_view LOGIN_REJECTED = "Сервер отклонил запрос на вход: HTTP ";
-constexpr std::string_view ANSWER_UNREADABLE = "Не удалось обработать ответ сервера: ";
-constexpr std::string_view NO_LOGIN_URL = "Сервер не вернул ссылку для завершения входа.";
-constexpr std::string_view BROWSER_FAILED = "Ссылка для входа получена, но браузер не удалось открыть: ";
-constexpr std::string_view BROWSER_OPENED = "Браузер открыт. Завершаем вход в систему.";
 
 struct FlagLowering {
     bool& flag;

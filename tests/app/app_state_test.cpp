@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/app_constants.hpp"
+#include "app/texts.hpp"
 #include "app/colors.hpp"
 #include "app_fixture.hpp"
 
