@@ -2,25 +2,15 @@
 
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "app/device_login_messages.hpp"
+#include "app/http_json.hpp"
 #include "app/master_token_client_app.hpp"
+#include "app/texts.hpp"
 #include "common/unicode_space.hpp"
-#include "platform/http_json.hpp"
 
 namespace vx {
 namespace {
-
-constexpr std::string_view NO_DEVICE_SELECTED = "Сначала выберите USB-устройство.";
-constexpr std::string_view DEVICE_UNAVAILABLE = "Выбранное USB-устройство недоступно.";
-constexpr std::string_view LOGIN_IN_PROGRESS = "Выполняется запрос на вход...";
-constexpr std::string_view SERVER_UNREACHABLE = "Не удалось связаться с сервером: ";
-constexpr std::string_view LOGIN_REJECTED = "Сервер отклонил запрос на вход: HTTP ";
-constexpr std::string_view ANSWER_UNREADABLE = "Не удалось обработать ответ сервера: ";
-constexpr std::string_view NO_LOGIN_URL = "Сервер не вернул ссылку для завершения входа.";
-constexpr std::string_view BROWSER_FAILED = "Ссылка для входа получена, но браузер не удалось открыть: ";
-constexpr std::string_view BROWSER_OPENED = "Браузер открыт. Завершаем вход в систему.";
 
 struct FlagLowering {
     bool& flag;
@@ -39,25 +29,23 @@ std::string exchange(const DeviceLoginRequest& message, const std::string& url, 
         // Serves this one request only and is released once the answer's head is in.
         const platform::HttpClient client(services.http);
         platform::HttpRequest request = client.post(url);
-        platform::set_json_body(request, message);
+        set_json_body(request, message);
         return client.send(std::move(request));
     }();
-    if (const auto* failure = std::get_if<platform::HttpFailure>(&sent))
-        return joined(SERVER_UNREACHABLE, failure->description);
+    if (!sent) return joined(SERVER_UNREACHABLE, sent.error().description);
 
-    platform::HttpResponse& response = std::get<platform::HttpResponse>(sent);
+    platform::HttpResponse& response = *sent;
     const int code = response.status_code();
     if (code < 200 || code > 299) {
         return joined(LOGIN_REJECTED, std::to_string(code) + " " + std::string(response.reason_phrase()) + ".");
     }
 
-    auto answer = platform::read_json_answer(response);
-    if (const auto* failure = std::get_if<platform::HttpFailure>(&answer))
-        return joined(ANSWER_UNREADABLE, failure->description);
-    const std::optional<std::string>& login_url = std::get<DeviceLoginResponse>(answer).loginUrl;
+    const auto answer = read_json_answer(response);
+    if (!answer) return joined(ANSWER_UNREADABLE, answer.error().description);
+    const std::optional<std::string>& login_url = answer->loginUrl;
     if (!login_url) return std::string(NO_LOGIN_URL);
 
-    if (auto failure = services.open_url(*login_url)) return joined(BROWSER_FAILED, *failure);
+    if (const auto opened = services.open_url(*login_url); !opened) return joined(BROWSER_FAILED, opened.error());
     return std::string(BROWSER_OPENED);
 }
 

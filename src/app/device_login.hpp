@@ -2,10 +2,10 @@
 // The device login behind the sign-in button: one POST for the selected key, the login URL
 // handed to the browser, the outcome written into the status line.
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
 #include "platform/http_client.hpp"
 #include "platform/url_opener.hpp"
 
@@ -15,8 +15,8 @@ struct MasterTokenClientApp;
 
 inline constexpr std::string_view DEVICE_LOGIN_PATH = "/auth/device-login/request";
 
-// Nothing on success, otherwise the failure's description.
-using UrlOpener = std::function<std::optional<std::string>(const std::string& url)>;
+// Fails with the failure's description.
+using UrlOpener = std::function<Result<void, std::string>(const std::string& url)>;
 
 // What the sign-in reaches beyond the window; tests point both at loopback and fakes.
 struct SignInServices {

@@ -22,9 +22,9 @@ void DeviceLoginRequest::serialize(std::string& out) const {
 
 void describe_expected_login_response(std::string& out) { out += "struct DeviceLoginResponse"; }
 
-json::ReadResult<DeviceLoginResponse> parse_device_login_response(std::string_view body) {
+Result<DeviceLoginResponse, json::ReadError> parse_device_login_response(std::string_view body) {
     auto read = json::read_string_record(body, {login_response_fields, describe_expected_login_response});
-    if (!read) return read.error();
+    if (!read) return Failure{std::move(read).error()};
     return DeviceLoginResponse{std::move(read.value()[0])};
 }
 

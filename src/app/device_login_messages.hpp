@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/json_result.hpp"
+#include "common/json_read_error.hpp"
+#include "common/result.hpp"
 
 namespace vx {
 
@@ -27,7 +28,7 @@ struct DeviceLoginResponse {
 
 // `body` is the answer's raw bytes, whatever its content type says; it need not be valid UTF-8
 // outside the key strings and the loginUrl text.
-json::ReadResult<DeviceLoginResponse> parse_device_login_response(std::string_view body);
+Result<DeviceLoginResponse, json::ReadError> parse_device_login_response(std::string_view body);
 
 // Appends "struct DeviceLoginResponse", the name the reader's errors give the answer record.
 void describe_expected_login_response(std::string& out);

@@ -1,21 +1,25 @@
 #include "app/cards.hpp"
 #include "app/colors.hpp"
+#include "app/texts.hpp"
 
 namespace vx {
 
 namespace {
 
-constexpr std::string_view EMPTY_LIST_LABEL = "USB-ключ не найден. Подключите выданную флешку и нажмите «Обновить».";
-constexpr std::string_view REFRESH_NO_KEY_STATUS = "USB-ключ не обнаружен.";
-
 std::string entry_text(const UsbTokenDevice& device) {
-    return device.label + "  |  " + device.device_name + "  |  " + device.usb_serial;
+    const std::string separator(ENTRY_SEPARATOR);
+    return device.label + separator + device.device_name + separator + device.usb_serial;
+}
+
+void draw_devices_header(platform::Ui& ui, MasterTokenClientApp& app) {
+    ui.heading(DEVICES_HEADING);
+    if (ui.button(REFRESH_BUTTON)) app.refresh_devices();
 }
 
 }  // namespace
 
-void draw_devices_card(MasterTokenClientApp& app, platform::Ui& ui) {
-    ui.horizontal_row([&app](platform::Ui& row) { draw_devices_header(app, row); });
+void draw_devices_card(platform::Ui& ui, MasterTokenClientApp& app) {
+    ui.horizontal_row([&app](platform::Ui& row) { draw_devices_header(row, app); });
     ui.space(10.0f);
     if (app.devices.empty()) {
         ui.label(EMPTY_LIST_LABEL);
@@ -32,18 +36,6 @@ void draw_devices_card(MasterTokenClientApp& app, platform::Ui& ui) {
         ui.space(8.0f);
         if (was_selected) ui.separator();
     }
-}
-
-void draw_devices_header(MasterTokenClientApp& app, platform::Ui& ui) {
-    ui.heading("USB-устройства");
-    if (ui.button("Обновить") && !app.login_in_progress) refresh_devices(app);
-}
-
-void refresh_devices(MasterTokenClientApp& app) {
-    app.status.clear();
-    app.devices = app.detect_devices ? app.detect_devices() : std::vector<UsbTokenDevice>{};
-    app.selected_device = app.devices.empty() ? std::nullopt : std::optional<std::size_t>(0);
-    app.status = app.devices.empty() ? std::string(REFRESH_NO_KEY_STATUS) : found_devices_status(app.devices.size());
 }
 
 }  // namespace vx

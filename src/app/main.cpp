@@ -3,7 +3,7 @@
 #include "discovery/usb_detection.hpp"
 
 int main() {
-    return vx::run_program([](vx::platform::CreationContext& context) -> std::unique_ptr<vx::platform::App> {
-        return vx::create_app(context, vx::detect_usb_devices);
+    return vx::run_program([]() -> std::unique_ptr<vx::platform::App> {
+        return vx::create_app(vx::detect_usb_devices);
     });
 }

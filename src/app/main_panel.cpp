@@ -1,6 +1,5 @@
 #include "app/cards.hpp"
 #include "app/colors.hpp"
-#include "app/master_token_client_app.hpp"
 
 namespace vx {
 
@@ -14,20 +13,17 @@ constexpr FrameStyle WHITE_CARD_FRAME{COLOR_WHITE, 1.0f, COLOR_CARD_STROKE, 18.0
 
 }  // namespace
 
-void MasterTokenClientApp::update(platform::Ui& ctx, platform::ShellFrame& /*frame*/) {
-    ctx.central_panel(PANEL_FRAME, [this](platform::Ui& panel) { draw_main_panel(panel, *this); });
-}
-
 void draw_main_panel(platform::Ui& ui, MasterTokenClientApp& app) {
-    ui.space(12.0f);
-    ui.framed_group(HEADER_CARD_FRAME, [](platform::Ui& card) { draw_header_card(card); });
-    ui.space(16.0f);
-    ui.framed_group(WHITE_CARD_FRAME,
-                    [&app](platform::Ui& card) { draw_connection_card(card, app.server_url, app.return_url); });
-    ui.space(14.0f);
-    ui.framed_group(WHITE_CARD_FRAME, [&app](platform::Ui& card) { draw_devices_card(app, card); });
-    ui.space(14.0f);
-    ui.framed_group(WHITE_CARD_FRAME, [&app](platform::Ui& card) { draw_login_card(card, app); });
+    ui.central_panel(PANEL_FRAME, [&app](platform::Ui& panel) {
+        panel.space(12.0f);
+        panel.framed_group(HEADER_CARD_FRAME, [](platform::Ui& card) { draw_header_card(card); });
+        panel.space(16.0f);
+        panel.framed_group(WHITE_CARD_FRAME, [&app](platform::Ui& card) { draw_connection_card(card, app); });
+        panel.space(14.0f);
+        panel.framed_group(WHITE_CARD_FRAME, [&app](platform::Ui& card) { draw_devices_card(card, app); });
+        panel.space(14.0f);
+        panel.framed_group(WHITE_CARD_FRAME, [&app](platform::Ui& card) { draw_login_card(card, app); });
+    });
 }
 
 }  // namespace vx

@@ -1,34 +1,39 @@
 #include "app/master_token_client_app.hpp"
 
-#include "app/app_constants.hpp"
+#include <utility>
+
+#include "app/cards.hpp"
+#include "app/texts.hpp"
 
 namespace vx {
 
 namespace {
 
-constexpr std::string_view STARTUP_NO_KEY_STATUS = "Подключите подготовленный USB-ключ и нажмите «Обновить».";
+std::vector<UsbTokenDevice> run_discovery(const DeviceDetector& detect_devices) {
+    return detect_devices ? detect_devices() : std::vector<UsbTokenDevice>{};
+}
 
 }  // namespace
 
-std::string found_devices_status(std::size_t count) {
-    return "Обнаружено USB-устройств: " + std::to_string(count) + ".";
+void MasterTokenClientApp::update(platform::Ui& ui) { draw_main_panel(ui, *this); }
+
+void MasterTokenClientApp::replace_devices(std::vector<UsbTokenDevice> found, std::string_view no_key_status) {
+    devices = std::move(found);
+    selected_device = devices.empty() ? std::nullopt : std::optional<std::size_t>(0);
+    status = devices.empty() ? std::string(no_key_status) : found_devices_status(devices.size());
 }
 
-std::unique_ptr<MasterTokenClientApp> create_app(platform::CreationContext& /*context*/,
-                                                 DeviceDetector detect_devices) {
+void MasterTokenClientApp::refresh_devices() {
+    if (login_in_progress) return;
+    replace_devices(run_discovery(detect_devices), REFRESH_NO_KEY_STATUS);
+}
+
+std::unique_ptr<MasterTokenClientApp> create_app(DeviceDetector detect_devices) {
     auto app = std::make_unique<MasterTokenClientApp>();
-    std::vector<UsbTokenDevice> devices = detect_devices ? detect_devices() : std::vector<UsbTokenDevice>{};
-    if (!devices.empty()) {
-        app->status = found_devices_status(devices.size());
-        app->selected_device = 0;
-    } else {
-        app->status = STARTUP_NO_KEY_STATUS;
-    }
     app->server_url = DEFAULT_SERVER_URL;
     app->return_url = DEFAULT_RETURN_URL;
-    app->devices = std::move(devices);
-    app->login_in_progress = false;
     app->detect_devices = std::move(detect_devices);
+    app->replace_devices(run_discovery(app->detect_devices), STARTUP_NO_KEY_STATUS);
     return app;
 }
 

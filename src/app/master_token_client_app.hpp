@@ -1,10 +1,12 @@
 #pragma once
-// The state of the one window for the whole run, and the per-frame update that draws it.
+// The state of the one window for the whole run, the changes a click makes to it, and the
+// per-frame update that draws it.
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/device_login.hpp"
@@ -27,16 +29,16 @@ struct MasterTokenClientApp final : platform::App {
     DeviceDetector detect_devices;
     SignInServices sign_in;
 
-    void update(platform::Ui& ctx, platform::ShellFrame& frame) override;
+    void update(platform::Ui& ui) override;
+
+    // What a discovery found becomes the list, with the first key chosen and the count in the
+    // status line; without a key nothing is chosen and the status is `no_key_status`.
+    void replace_devices(std::vector<UsbTokenDevice> found, std::string_view no_key_status);
+    // Runs discovery again; does nothing while a sign-in runs.
+    void refresh_devices();
 };
 
 // Runs discovery once and fills the initial state; never fails.
-std::unique_ptr<MasterTokenClientApp> create_app(platform::CreationContext& context, DeviceDetector detect_devices);
-
-// "Обнаружено USB-устройств: N."
-std::string found_devices_status(std::size_t count);
-
-// The four cards, top to bottom, in the central panel.
-void draw_main_panel(platform::Ui& ui, MasterTokenClientApp& app);
+std::unique_ptr<MasterTokenClientApp> create_app(DeviceDetector detect_devices);
 
 }  // namespace vx

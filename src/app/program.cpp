@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/app_constants.hpp"
+#include "app/texts.hpp"
 #include "app/window_icon.hpp"
 
 namespace vx {
@@ -16,9 +16,9 @@ platform::WindowOptions make_window_options() {
 }
 
 int run_program(const platform::AppCreator& create) {
-    const auto error = platform::run_app(APP_NAME, make_window_options(), create);
-    if (!error) return 0;
-    const std::string line = "Error: " + error->description + "\n";
+    const auto ran = platform::run_app(APP_NAME, make_window_options(), create);
+    if (ran) return 0;
+    const std::string line = std::string(ERROR_LINE_PREFIX) + ran.error().description + "\n";
     // Nothing more can be done when standard error is gone.
     (void)std::fwrite(line.data(), 1, line.size(), stderr);
     return 1;

@@ -2,19 +2,11 @@
 
 #include <utility>
 
+#include "common/ascii.hpp"
 #include "common/utf8.hpp"
 
 namespace vx::json {
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool is_high_surrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -47,7 +39,7 @@ bool Reader::read_hex4(char32_t& value) {
     value = 0;
     for (int i = 0; i < 4; ++i) {
         if (at_end()) return fail(ReadErrorKind::EndOfInputString, "end of input inside a string");
-        const int digit = hex_value(in_[pos_]);
+        const int digit = ascii::hex_value(in_[pos_]);
         if (digit < 0) return fail(ReadErrorKind::InvalidEscape, "invalid escape");
         value = value * 16 + static_cast<char32_t>(digit);
         ++pos_;
@@ -158,7 +150,7 @@ bool Reader::skip_string() {
 }
 
 bool Reader::skip_number() {
-    const auto digit_here = [this] { return !at_end() && is_digit(in_[pos_]); };
+    const auto digit_here = [this] { return !at_end() && ascii::is_digit(in_[pos_]); };
     const auto skip_digits = [&] {
         while (digit_here()) ++pos_;
     };
@@ -245,7 +237,7 @@ bool Reader::skip_value() {
                 if (!read_literal("null")) return false;
                 break;
             default:
-                if (in_[pos_] != '-' && !is_digit(in_[pos_])) {
+                if (in_[pos_] != '-' && !ascii::is_digit(in_[pos_])) {
                     return fail(ReadErrorKind::ExpectedValue, "a value was expected");
                 }
                 if (!skip_number()) return false;
@@ -306,7 +298,7 @@ bool Reader::fail_wrong_type(std::string_view expected) {
             found = "null";
             break;
         default:
-            if (in_[pos_] != '-' && !is_digit(in_[pos_])) {
+            if (in_[pos_] != '-' && !ascii::is_digit(in_[pos_])) {
                 return fail(ReadErrorKind::ExpectedValue, "a value was expected");
             }
             if (!skip_number()) return false;

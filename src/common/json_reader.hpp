@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/json_result.hpp"
+#include "common/json_read_error.hpp"
 
 namespace vx::json {
 

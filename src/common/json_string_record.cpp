@@ -15,8 +15,8 @@ public:
     StringRecordReader(std::string_view input, const StringRecordShape& shape)
         : reader_(input), shape_(shape), slots_(shape.fields.size()), seen_(shape.fields.size(), false) {}
 
-    ReadResult<StringFields> read() {
-        if (!read_document()) return reader_.error();
+    Result<StringFields, ReadError> read() {
+        if (!read_document()) return Failure{reader_.error()};
         return std::move(slots_);
     }
 
@@ -171,7 +171,7 @@ private:
 
 }  // namespace
 
-ReadResult<StringFields> read_string_record(std::string_view input, const StringRecordShape& shape) {
+Result<StringFields, ReadError> read_string_record(std::string_view input, const StringRecordShape& shape) {
     return StringRecordReader(input, shape).read();
 }
 

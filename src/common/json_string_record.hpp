@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/json_result.hpp"
+#include "common/json_read_error.hpp"
+#include "common/result.hpp"
 
 namespace vx::json {
 
@@ -30,6 +31,6 @@ using StringFields = std::vector<std::optional<std::string>>;
 
 // Keys match after their escapes are decoded; unknown keys are skipped with their values at any
 // depth; a known key may come once. Only JSON white space may surround the value.
-ReadResult<StringFields> read_string_record(std::string_view input, const StringRecordShape& shape);
+Result<StringFields, ReadError> read_string_record(std::string_view input, const StringRecordShape& shape);
 
 }  // namespace vx::json

@@ -2,10 +2,11 @@
 
 #include <cstddef>
 
+#include "common/ascii.hpp"
+
 namespace vx::json {
 
 void append_string(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     std::size_t run = 0;  // start of the bytes that need no escape, copied in one piece
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -24,8 +25,8 @@ void append_string(std::string& out, std::string_view text) {
             case '\r': out += 'r'; break;
             default:
                 out += "u00";
-                out += hex[b >> 4];
-                out += hex[b & 0x0F];
+                out += ascii::LOWER_HEX_DIGITS[b >> 4];
+                out += ascii::LOWER_HEX_DIGITS[b & 0x0F];
                 break;
         }
     }

@@ -1,8 +1,8 @@
-#include "unicode_space.hpp"
+#include "common/unicode_space.hpp"
 
 #include <cstddef>
 
-#include "utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace vx {
 

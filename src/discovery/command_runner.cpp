@@ -1,9 +1,5 @@
 #include "discovery/command_runner.hpp"
 
-#include <sys/wait.h>
-
-#include <variant>
-
 #include "common/unicode_space.hpp"
 #include "common/utf8.hpp"
 #include "platform/process.hpp"
@@ -22,10 +18,8 @@ std::optional<std::string> run_command(const std::string& program, const std::ve
     options.output_limit = COMMAND_OUTPUT_LIMIT;
     // A tool's helpers (a hung udevadm's children) die with it.
     options.own_process_group = true;
-    auto outcome = platform::run_process(argv, options);
-    auto* exit = std::get_if<platform::ProcessExit>(&outcome);
-    if (exit == nullptr || exit->timed_out || exit->output_over_limit) return std::nullopt;
-    if (!WIFEXITED(exit->wait_status) || WEXITSTATUS(exit->wait_status) != 0) return std::nullopt;
+    const auto exit = platform::run_process(argv, options);
+    if (!exit || exit->timed_out || exit->output_over_limit || exit->status.exit_code != 0) return std::nullopt;
     if (!is_valid_utf8(exit->standard_output)) return std::nullopt;
     const std::string_view trimmed = trim_unicode_white_space(exit->standard_output);
     if (trimmed.empty()) return std::nullopt;

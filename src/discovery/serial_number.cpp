@@ -2,14 +2,14 @@
 
 #include <cstddef>
 
+#include "common/ascii.hpp"
 #include "common/unicode_space.hpp"
 #include "common/utf8.hpp"
 
 namespace vx {
 
 char32_t map_serial_char(char32_t c) {
-    const bool kept = (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') ||
-                      c == U'-' || c == U'_' || c == U'.';
+    const bool kept = ascii::is_alpha(c) || ascii::is_digit(c) || c == U'-' || c == U'_' || c == U'.';
     return kept ? c : U'-';
 }
 
@@ -22,7 +22,7 @@ std::string sanitize_serial(std::string_view text) {
         if (!cp) ++pos;  // a stray byte counts as one character outside the kept set
         const char32_t c = map_serial_char(cp.value_or(U'-'));
         // Every mapped character is ASCII, so one byte each.
-        mapped.push_back(static_cast<char>(c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c));
+        mapped.push_back(ascii::upper(static_cast<char>(c)));
     }
     const std::size_t first = mapped.find_first_not_of('-');
     if (first == std::string::npos) return {};

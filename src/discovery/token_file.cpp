@@ -19,9 +19,9 @@ constexpr json::StringField token_file_fields[] = {
 
 void describe_expected_token_file(std::string& out) { out += "struct UsbTokenFile"; }
 
-json::ReadResult<UsbTokenFile> parse_usb_token_file(std::string_view text) {
+Result<UsbTokenFile, json::ReadError> parse_usb_token_file(std::string_view text) {
     auto read = json::read_string_record(text, {token_file_fields, describe_expected_token_file});
-    if (!read) return read.error();
+    if (!read) return Failure{std::move(read).error()};
     auto& slots = read.value();
     return UsbTokenFile{std::move(slots[0]), std::move(*slots[1]), std::move(slots[2]), std::move(slots[3])};
 }

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/json_result.hpp"
+#include "common/json_read_error.hpp"
+#include "common/result.hpp"
 
 namespace vx {
 
@@ -19,7 +20,7 @@ struct UsbTokenFile {
 };
 
 // `text` is the whole file, already checked to be valid UTF-8 by the caller.
-json::ReadResult<UsbTokenFile> parse_usb_token_file(std::string_view text);
+Result<UsbTokenFile, json::ReadError> parse_usb_token_file(std::string_view text);
 
 // Appends "struct UsbTokenFile", the name the reader's errors give the record.
 void describe_expected_token_file(std::string& out);

@@ -1,35 +1,25 @@
 #include "discovery/token_file_search.hpp"
 
-#include <algorithm>
-
+#include "common/ascii.hpp"
 #include "common/utf8.hpp"
-#include "discovery/file_system.hpp"
+#include "platform/file_system.hpp"
 
 namespace vx {
-namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 bool is_token_file_name(std::string_view name) {
-    if (name.size() == TOKEN_FILE_NAME.size() &&
-        std::equal(name.begin(), name.end(), TOKEN_FILE_NAME.begin(),
-                   [](char a, char b) { return ascii_lower(a) == b; })) {
-        return true;
-    }
+    if (ascii::iequals(name, TOKEN_FILE_NAME)) return true;
     return name.size() >= TOKEN_FILE_PREFIX.size() && name.starts_with(TOKEN_FILE_PREFIX) &&
            name.ends_with(TOKEN_FILE_SUFFIX);
 }
 
 std::optional<std::string> find_token_file(const std::string& directory) {
-    const auto names = list_directory(directory);
+    const auto names = platform::list_directory(directory);
     if (!names) return std::nullopt;
     for (const std::string& name : *names) {
         // The cheap tests first: only a matching name costs a metadata lookup.
         if (!is_valid_utf8(name) || !is_token_file_name(name)) continue;
         std::string path = directory + "/" + name;
-        if (is_regular_file(path)) return path;
+        if (platform::is_regular_file(path)) return path;
     }
     return std::nullopt;
 }

@@ -14,10 +14,13 @@ bool resolve(void* library, const char* name, Function& function) {
 
 }  // namespace
 
-std::optional<CurlApi> load_curl_api(const char* library_name) {
+Result<CurlApi, std::string> load_curl_api(const char* library_name) {
     // Local: its symbols stay out of the way of everything loaded later. Kept to the end.
     void* library = dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return std::nullopt;
+    if (library == nullptr) {
+        const char* why = dlerror();
+        return Failure{std::string(why != nullptr ? why : "it cannot be loaded")};
+    }
     CurlApi api{};
     CURLcode (*global_init)(long) = nullptr;
     const bool complete =
@@ -36,13 +39,13 @@ std::optional<CurlApi> load_curl_api(const char* library_name) {
         resolve(library, "curl_slist_free_all", api.slist_free_all);
     if (!complete || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         dlclose(library);
-        return std::nullopt;
+        return Failure{std::string(complete ? "curl_global_init failed" : "a function of libcurl is missing")};
     }
     return api;
 }
 
 const CurlApi* curl_api() {
-    static const std::optional<CurlApi> api = load_curl_api(VX_CURL_LIBRARY_NAME);
+    static const Result<CurlApi, std::string> api = load_curl_api(VX_CURL_LIBRARY_NAME);
     return api ? &*api : nullptr;
 }
 

@@ -3,7 +3,9 @@
 // it brings in cost the window's start-up time and memory, and only a sign-in needs them.
 #include <curl/curl.h>
 
-#include <optional>
+#include <string>
+
+#include "common/result.hpp"
 
 namespace vx::platform {
 
@@ -27,7 +29,7 @@ struct CurlApi {
 // loaded or initialised. Safe to call from any thread.
 const CurlApi* curl_api();
 
-// Loads the library of that name and initialises it; nothing when either fails.
-std::optional<CurlApi> load_curl_api(const char* library_name);
+// Loads the library of that name and initialises it; fails with why it could not.
+Result<CurlApi, std::string> load_curl_api(const char* library_name);
 
 }  // namespace vx::platform

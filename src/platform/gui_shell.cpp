@@ -31,8 +31,8 @@ constexpr SizeInPoints DEFAULT_INNER_SIZE{800.0f, 600.0f};
 // Frames drawn after an event, so that hover, clicks and layout settle.
 constexpr int SETTLE_FRAMES = 3;
 
-ShellError sdl_error() {
-    return {SDL_GetError()};
+Failure<ShellError> sdl_error() {
+    return Failure{ShellError{SDL_GetError()}};
 }
 
 int to_units(float points, float units_per_point) {
@@ -104,8 +104,7 @@ public:
         record.clear();
         {
             Ui ui(record);
-            ShellFrame frame;
-            app->update(ui, frame);
+            app->update(ui);
         }
         ImGui::Render();
         int width = 0;
@@ -132,7 +131,7 @@ bool is_close_event(const SDL_Event& event, Uint32 window_id) {
 
 }  // namespace
 
-std::optional<ShellError> run_app(std::string_view app_name, WindowOptions options, const AppCreator& create) {
+Result<void, ShellError> run_app(std::string_view app_name, WindowOptions options, const AppCreator& create) {
     // Only a real display will do: never the offscreen or dummy drivers SDL could fall back on.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, video_drivers(), SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -188,11 +187,11 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     apply_light_theme(ImGui::GetStyle());
 
     shell.platform_ready = ImGui_ImplSDL2_InitForOpenGL(shell.window, shell.gl);
-    if (!shell.platform_ready) return ShellError{"the GUI toolkit could not be attached to the window"};
+    if (!shell.platform_ready) return Failure{ShellError{"the GUI toolkit could not be attached to the window"}};
     install_key_table(io);
     shell.text.install(io);
     shell.renderer_ready = ImGui_ImplOpenGL3_Init("#version 130");
-    if (!shell.renderer_ready) return ShellError{"the OpenGL 3 renderer could not be set up"};
+    if (!shell.renderer_ready) return Failure{ShellError{"the OpenGL 3 renderer could not be set up"}};
     shell.font_texture = create_font_texture(io);
 
     SDL_ShowWindow(shell.window);
@@ -201,9 +200,8 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
         SDL_SetWindowMinimumSize(shell.window, to_units(options.min_inner_size->width, units),
                                  to_units(options.min_inner_size->height, units));
     }
-    CreationContext context;
-    shell.app = create(context);
-    if (!shell.app) return ShellError{"the application could not be created"};
+    shell.app = create();
+    if (!shell.app) return Failure{ShellError{"the application could not be created"}};
 
     const Uint32 window_id = SDL_GetWindowID(shell.window);
     int frames_due = SETTLE_FRAMES;
@@ -217,11 +215,11 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
         }
         while (SDL_PollEvent(&event) != 0) pending.push_back(event);
         // Before any close event: a compositor that goes away also sends one.
-        if (auto lost = shell.display.lost()) return ShellError{std::move(*lost)};
+        if (auto lost = shell.display.lost()) return Failure{ShellError{std::move(*lost)}};
 
         bool input = false;
         for (std::size_t count = events_for_next_frame(pending); count > 0; --count) {
-            if (is_close_event(pending.front(), window_id)) return std::nullopt;
+            if (is_close_event(pending.front(), window_id)) return {};
             feed_toolkit_event(pending.front());
             pending.pop_front();
             input = true;

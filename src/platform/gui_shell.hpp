@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.hpp"
 #include "platform/ui.hpp"
 
 namespace vx::platform {
@@ -27,27 +28,22 @@ struct WindowOptions {
     std::optional<std::string> title;
 };
 
-// Handed to the app creator once the window exists.
-struct CreationContext {};
-
-// Handed to each update; apps may ignore it.
-struct ShellFrame {};
-
 class App {
 public:
     virtual ~App() = default;
     // Lays out the whole window; called once a frame on the main thread.
-    virtual void update(Ui& ui, ShellFrame& frame) = 0;
+    virtual void update(Ui& ui) = 0;
 };
 
-using AppCreator = std::function<std::unique_ptr<App>(CreationContext&)>;
+// Called once the window exists, before the first frame.
+using AppCreator = std::function<std::unique_ptr<App>()>;
 
 struct ShellError {
     std::string description;
 };
 
 // Opens the window, creates the app once before the first frame, and runs until the window
-// is closed (nothing) or the shell fails (its description). Must run on the main thread.
-std::optional<ShellError> run_app(std::string_view app_name, WindowOptions options, const AppCreator& create);
+// is closed, or until the shell fails. Must run on the main thread.
+Result<void, ShellError> run_app(std::string_view app_name, WindowOptions options, const AppCreator& create);
 
 }  // namespace vx::platform

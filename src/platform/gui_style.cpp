@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "embedded/GUI_FONT_TTF.hpp"
+#include "platform/toolkit_color.hpp"
 
 namespace vx::platform {
 
@@ -27,10 +28,6 @@ constexpr ImWchar GLYPH_RANGES[] = {
     0xA640, 0xA69F,  // Cyrillic Extended-B
     0,
 };
-
-ImVec4 to_vec4(Color c) {
-    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-}
 
 }  // namespace
 

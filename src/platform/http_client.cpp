@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/ascii.hpp"
 #include "embedded/public_roots.hpp"
 #include "platform/curl_api.hpp"
 #include "platform/http_proxy_env.hpp"
@@ -55,16 +56,10 @@ struct Transfer {
 
 namespace {
 
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto low = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c; };
-               return low(x) == low(y);
-           });
-}
+using ascii::iequals;
 
 bool is_token_char(unsigned char c) {
-    if (c >= '0' && c <= '9') return true;
-    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') return true;
+    if (ascii::is_digit(c) || ascii::is_alpha(c)) return true;
     return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
@@ -204,8 +199,7 @@ bool restart_at_redirect(Transfer& t) {
     char* next = nullptr;
     if (curl().easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) return false;
     std::string target = next;
-    std::string scheme = target.substr(0, target.find(':'));
-    for (char& c : scheme) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
+    const std::string scheme = ascii::lowered(target.substr(0, target.find(':')));
     if (scheme != "http" && scheme != "https") return false;
     bool to_get = t.posting && (t.redirect_code == 301 || t.redirect_code == 302 || t.redirect_code == 303);
     if (t.posting && !to_get && t.secure && scheme == "http") return false;
@@ -260,11 +254,11 @@ HttpResponse::~HttpResponse() = default;
 
 std::string_view HttpResponse::reason_phrase() const { return platform::reason_phrase(status_code_); }
 
-std::variant<std::string, HttpFailure> HttpResponse::read_body() {
+Result<std::string, HttpFailure> HttpResponse::read_body() {
     Transfer& t = *transfer_;
     if (!t.done && !drive(t, false, Clock::now() + t.body_time_limit))
-        return http_failure(HttpFailureKind::Decode, {});
-    if (t.result != CURLE_OK) return http_failure(HttpFailureKind::Decode, {});
+        return Failure{http_failure(HttpFailureKind::Decode, {})};
+    if (t.result != CURLE_OK) return Failure{http_failure(HttpFailureKind::Decode, {})};
     return std::move(t.body);
 }
 
@@ -272,13 +266,13 @@ HttpClient::HttpClient(HttpClientSettings settings) : settings_(settings) {}
 
 HttpRequest HttpClient::post(std::string_view url) const { return HttpRequest(classify_request_url(url)); }
 
-std::variant<HttpResponse, HttpFailure> HttpClient::send(HttpRequest request) const {
+Result<HttpResponse, HttpFailure> HttpClient::send(HttpRequest request) const {
     const Clock::time_point deadline = Clock::now() + settings_.head_time_limit;
     const RequestUrl& url = request.url_;
-    if (url.kind == RequestUrlKind::NotAbsolute) return http_failure(HttpFailureKind::Builder, {});
-    if (request.failed()) return http_failure(HttpFailureKind::Builder, url.shown);
+    if (url.kind == RequestUrlKind::NotAbsolute) return Failure{http_failure(HttpFailureKind::Builder, {})};
+    if (request.failed()) return Failure{http_failure(HttpFailureKind::Builder, url.shown)};
 
-    if (curl_api() == nullptr) return http_failure(HttpFailureKind::Builder, url.shown);
+    if (curl_api() == nullptr) return Failure{http_failure(HttpFailureKind::Builder, url.shown)};
     auto t = std::make_unique<Transfer>();
     t->request_body = std::move(request.body_);
     t->body_time_limit = settings_.body_time_limit;
@@ -287,15 +281,17 @@ std::variant<HttpResponse, HttpFailure> HttpClient::send(HttpRequest request) co
     t->easy = curl().easy_init();
     if (!t->multi || !t->easy || !configure(*t, url, settings_, request.headers_) ||
         curl().multi_add_handle(t->multi, t->easy) != CURLM_OK)
-        return http_failure(HttpFailureKind::Builder, url.shown);
+        return Failure{http_failure(HttpFailureKind::Builder, url.shown)};
 
     for (long followed = 0;; ++followed) {
-        if (!drive(*t, true, deadline)) return http_failure(HttpFailureKind::Send, url.shown);
+        if (!drive(*t, true, deadline)) return Failure{http_failure(HttpFailureKind::Send, url.shown)};
         if (t->in_body) break;
         // Ended without a final head: also a head cut off mid-line, which curl lets pass.
-        if (t->result != CURLE_OK || !t->follow_pending) return http_failure(HttpFailureKind::Send, url.shown);
+        if (t->result != CURLE_OK || !t->follow_pending) {
+            return Failure{http_failure(HttpFailureKind::Send, url.shown)};
+        }
         if (followed == REDIRECT_LIMIT || !restart_at_redirect(*t))
-            return http_failure(HttpFailureKind::Redirect, url.shown);
+            return Failure{http_failure(HttpFailureKind::Redirect, url.shown)};
     }
     int status = t->status_code;
     return HttpResponse(std::move(t), status);

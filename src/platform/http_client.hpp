@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "common/result.hpp"
 #include "platform/request_url.hpp"
 
 namespace vx::platform {
@@ -73,7 +73,7 @@ public:
 
     // Receives the rest of the body within the body time limit and HTTP_BODY_LIMIT.
     // Meant to be called once: the body is handed over, not kept.
-    std::variant<std::string, HttpFailure> read_body();
+    Result<std::string, HttpFailure> read_body();
 
 private:
     friend class HttpClient;
@@ -89,7 +89,7 @@ public:
 
     HttpRequest post(std::string_view url) const;
     // Blocks until the final answer's head has arrived or the send has failed.
-    std::variant<HttpResponse, HttpFailure> send(HttpRequest request) const;
+    Result<HttpResponse, HttpFailure> send(HttpRequest request) const;
 
 private:
     HttpClientSettings settings_;

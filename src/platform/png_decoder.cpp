@@ -19,6 +19,7 @@ public:
     PngImage(const PngImage&) = delete;
     PngImage& operator=(const PngImage&) = delete;
     png_image* get() { return &image_; }
+    Failure<std::string> failure() const { return Failure{std::string(image_.message)}; }
 
 private:
     png_image image_;
@@ -26,11 +27,11 @@ private:
 
 }  // namespace
 
-std::optional<RgbaImage> decode_png(std::span<const unsigned char> bytes) {
+Result<RgbaImage, std::string> decode_png(std::span<const unsigned char> bytes) {
     // libpng checks the signature, so another format never gets as far as a decoder.
-    if (bytes.empty()) return std::nullopt;
+    if (bytes.empty()) return Failure{std::string("no data")};
     PngImage image;
-    if (png_image_begin_read_from_memory(image.get(), bytes.data(), bytes.size()) == 0) return std::nullopt;
+    if (png_image_begin_read_from_memory(image.get(), bytes.data(), bytes.size()) == 0) return image.failure();
     image.get()->format = PNG_FORMAT_RGBA;
     // Without this libpng takes 16-bit samples that state no gamma for linear light and
     // brightens them on the way to 8 bits.
@@ -42,11 +43,11 @@ std::optional<RgbaImage> decode_png(std::span<const unsigned char> bytes) {
     try {
         result.pixels.resize(row_bytes * height);
     } catch (const std::exception&) {
-        return std::nullopt;
+        return Failure{std::string("no memory for the image")};
     }
     if (png_image_finish_read(image.get(), nullptr, result.pixels.data(), static_cast<png_int_32>(row_bytes),
                               nullptr) == 0) {
-        return std::nullopt;
+        return image.failure();
     }
     result.width = width;
     result.height = height;

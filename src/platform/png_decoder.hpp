@@ -2,9 +2,11 @@
 // PNG images decoded to 8-bit RGBA. The format is fixed: other data is refused, even when it
 // is a valid image of another kind.
 #include <cstdint>
-#include <optional>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "common/result.hpp"
 
 namespace vx::platform {
 
@@ -14,7 +16,8 @@ struct RgbaImage {
     std::uint32_t height = 0;
 };
 
-// Any colour type and bit depth; an image without alpha comes out opaque. Nothing on failure.
-std::optional<RgbaImage> decode_png(std::span<const unsigned char> bytes);
+// Any colour type and bit depth; an image without alpha comes out opaque. Fails with libpng's
+// description of what it refused.
+Result<RgbaImage, std::string> decode_png(std::span<const unsigned char> bytes);
 
 }  // namespace vx::platform

@@ -15,42 +15,14 @@
 #include <climits>
 #include <utility>
 
+#include "platform/unique_fd.hpp"
+
 extern char** environ;
 
 namespace vx::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Owns one file descriptor; -1 means none.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Fd() { reset(); }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // When the caller runs with one of 0..2 closed, a new descriptor can land there, and the
 // child's dup2 onto 0..2 would then overwrite one of its own sources. Keep ours above them.
@@ -72,11 +44,11 @@ int open_null(int flags) {
 }
 
 // Read end first, write end second; both close-on-exec.
-bool make_pipe(Fd& read_end, Fd& write_end) {
+bool make_pipe(UniqueFd& read_end, UniqueFd& write_end) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    read_end = Fd(move_above_stdio(fds[0]));
-    write_end = Fd(move_above_stdio(fds[1]));
+    read_end = UniqueFd(move_above_stdio(fds[0]));
+    write_end = UniqueFd(move_above_stdio(fds[1]));
     return read_end && write_end;
 }
 
@@ -142,15 +114,15 @@ enum class DrainEnd {
 
 // Reads both pipes together until both are closed, the deadline passes, or either stream would
 // pass `limit` bytes; never keeps more than `limit` bytes.
-DrainEnd drain(Fd& out, Fd& err, std::string& captured, const std::optional<Clock::time_point>& deadline,
+DrainEnd drain(UniqueFd& out, UniqueFd& err, std::string& captured, const std::optional<Clock::time_point>& deadline,
                const std::optional<std::size_t>& limit) {
     std::array<char, 65536> buffer;
     std::size_t err_bytes = 0;
     while (out || err) {
         std::array<pollfd, 2> fds{};
         nfds_t count = 0;
-        Fd* owners[2] = {nullptr, nullptr};
-        for (Fd* fd : {&out, &err}) {
+        UniqueFd* owners[2] = {nullptr, nullptr};
+        for (UniqueFd* fd : {&out, &err}) {
             if (!*fd) continue;
             fds[count] = pollfd{fd->get(), POLLIN, 0};
             owners[count] = fd;
@@ -196,7 +168,7 @@ void sleep_briefly(int max_ms) {
 bool wait_until_ended(pid_t pid, const std::optional<Clock::time_point>& deadline) {
     if (!deadline) return true;  // the blocking reap follows
     // A descriptor that becomes readable when the child ends; without it, a short sleep loop.
-    Fd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     for (;;) {
         siginfo_t info{};
         int rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
@@ -223,33 +195,57 @@ int reap(pid_t pid, int& status) {
 
 }  // namespace
 
-std::variant<StartFailure, ProcessExit> run_process(const std::vector<std::string>& argv,
-                                                    const ProcessOptions& options) {
-    if (argv.empty()) return StartFailure{EINVAL};
+ExitStatus decode_wait_status(int wait_status) {
+    ExitStatus status;
+    status.wait_status = wait_status;
+    if (WIFEXITED(wait_status)) {
+        status.exit_code = WEXITSTATUS(wait_status);
+    } else if (WIFSIGNALED(wait_status)) {
+        status.signal = WTERMSIG(wait_status);
+        status.core_dumped = WCOREDUMP(wait_status);
+    }
+    return status;
+}
+
+std::string describe(const ExitStatus& status) {
+    std::string text;
+    if (status.exit_code) {
+        text = "exit status " + std::to_string(*status.exit_code);
+    } else if (status.signal) {
+        text = "signal " + std::to_string(*status.signal);
+        if (status.core_dumped) text += ", core dumped";
+    } else {
+        text = "abnormal end";
+    }
+    return text + " (wait status " + std::to_string(status.wait_status) + ")";
+}
+
+Result<ProcessExit, OsError> run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
+    if (argv.empty()) return Failure{OsError{EINVAL}};
     for (const std::string& arg : argv) {
-        if (arg.find('\0') != std::string::npos) return StartFailure{EINVAL};
+        if (arg.find('\0') != std::string::npos) return Failure{OsError{EINVAL}};
     }
 
-    Fd null_in(open_null(O_RDONLY));
-    if (!null_in) return StartFailure{errno};
-    Fd null_out;
+    UniqueFd null_in(open_null(O_RDONLY));
+    if (!null_in) return Failure{OsError{errno}};
+    UniqueFd null_out;
     if (options.standard_output == ChildOutput::Discard || options.standard_error == ChildOutput::Discard) {
-        null_out = Fd(open_null(O_WRONLY));
-        if (!null_out) return StartFailure{errno};
+        null_out = UniqueFd(open_null(O_WRONLY));
+        if (!null_out) return Failure{OsError{errno}};
     }
-    Fd out_read, out_write, err_read, err_write;
+    UniqueFd out_read, out_write, err_read, err_write;
     if (options.standard_output == ChildOutput::Capture && !make_pipe(out_read, out_write)) {
-        return StartFailure{errno};
+        return Failure{OsError{errno}};
     }
     if (options.standard_error == ChildOutput::Capture && !make_pipe(err_read, err_write)) {
-        return StartFailure{errno};
+        return Failure{OsError{errno}};
     }
 
     SpawnSetup setup;
     const int out_fd = options.standard_output == ChildOutput::Capture ? out_write.get() : null_out.get();
     const int err_fd = options.standard_error == ChildOutput::Capture ? err_write.get() : null_out.get();
     if (const int rc = setup.prepare(null_in.get(), out_fd, err_fd, options.own_process_group); rc != 0) {
-        return StartFailure{rc};
+        return Failure{OsError{rc}};
     }
 
     std::vector<char*> args;
@@ -261,7 +257,7 @@ std::variant<StartFailure, ProcessExit> run_process(const std::vector<std::strin
     pid_t pid = -1;
     if (const int rc = ::posix_spawnp(&pid, args[0], setup.actions(), setup.attr(), args.data(), environ);
         rc != 0) {
-        return StartFailure{rc};
+        return Failure{OsError{rc}};
     }
     // Only the child keeps the write ends, so the pipes close when it (and its heirs) finish.
     null_in.reset();
@@ -284,7 +280,9 @@ std::variant<StartFailure, ProcessExit> run_process(const std::vector<std::strin
     // Whatever still holds the pipes open after a kill no longer concerns us.
     out_read.reset();
     err_read.reset();
-    if (const int rc = reap(pid, result.wait_status); rc != 0) return StartFailure{rc};
+    int wait_status = 0;
+    if (const int rc = reap(pid, wait_status); rc != 0) return Failure{OsError{rc}};
+    result.status = decode_wait_status(wait_status);
     return result;
 }
 

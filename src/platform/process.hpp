@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "common/result.hpp"
+#include "platform/os_error.hpp"
 
 namespace vx::platform {
 
@@ -28,22 +30,31 @@ struct ProcessOptions {
     bool own_process_group = false;
 };
 
-// The child could not be started, or its end could not be waited for (the status is then
-// unknown); `error_number` is the errno of the failure.
-struct StartFailure {
-    int error_number;
+// How a child ended, decoded once from the raw status that waitpid gave.
+struct ExitStatus {
+    int wait_status = 0;            // the raw status, for descriptions
+    std::optional<int> exit_code;   // it exited with this code
+    std::optional<int> signal;      // a signal ended it
+    bool core_dumped = false;       // and left a core dump
 };
 
+ExitStatus decode_wait_status(int wait_status);
+
+// "exit status 3 (wait status 768)", "signal 9 (wait status 9)", "signal 6, core dumped (wait
+// status 134)"; "abnormal end (wait status N)" for a status that is neither.
+std::string describe(const ExitStatus& status);
+
 struct ProcessExit {
-    int wait_status = 0;        // raw status as waitpid reports it
-    bool timed_out = false;     // killed because the time limit ran out
+    ExitStatus status;
+    bool timed_out = false;          // killed because the time limit ran out
     bool output_over_limit = false;  // killed because a stream passed the output limit
-    std::string standard_output;  // what the child wrote, when captured
+    std::string standard_output;     // what the child wrote, when captured
 };
 
 // argv[0] is the program; a name without "/" is searched on PATH as execvp does.
-// Standard input is the null device. An argument holding a NUL starts nothing (EINVAL).
-std::variant<StartFailure, ProcessExit> run_process(const std::vector<std::string>& argv,
-                                                    const ProcessOptions& options);
+// Standard input is the null device. Fails when the child could not be started, or its end
+// could not be waited for (how it ended is then unknown); an argument holding a NUL starts
+// nothing (EINVAL).
+Result<ProcessExit, OsError> run_process(const std::vector<std::string>& argv, const ProcessOptions& options);
 
 }  // namespace vx::platform

@@ -7,20 +7,19 @@
 #include <optional>
 #include <vector>
 
+#include "common/ascii.hpp"
 #include "common/utf8.hpp"
 
 namespace vx::platform {
 namespace {
 
 using Bytes = std::string_view;
+using ascii::hex_value;
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::is_hex;
 
 constexpr std::string_view password_mask = "***";
-
-bool is_alpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_hex(unsigned char c) { return is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c; }
-int hex_value(unsigned char c) { return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 // Percent-encode sets, each a superset of the one before.
 enum class EncodeSet { C0, Fragment, Query, SpecialQuery, Path, Userinfo };
@@ -47,12 +46,11 @@ bool needs_encoding(unsigned char c, EncodeSet set) {
 }
 
 void append_encoded(std::string& out, Bytes text, EncodeSet set) {
-    static constexpr char digits[] = "0123456789ABCDEF";
     for (unsigned char c : text) {
         if (needs_encoding(c, set)) {
             out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
+            out += ascii::UPPER_HEX_DIGITS[c >> 4];
+            out += ascii::UPPER_HEX_DIGITS[c & 15];
         } else {
             out += static_cast<char>(c);
         }
@@ -96,7 +94,7 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 std::optional<std::uint64_t> parse_ipv4_number(Bytes part) {
     if (part.empty()) return std::nullopt;
     int radix = 10;
-    if (part.size() >= 2 && part[0] == '0' && (part[1] | 0x20) == 'x') {
+    if (part.size() >= 2 && part[0] == '0' && ascii::lower(part[1]) == 'x') {
         part.remove_prefix(2);
         radix = 16;
     } else if (part.size() >= 2 && part[0] == '0') {
@@ -105,7 +103,7 @@ std::optional<std::uint64_t> parse_ipv4_number(Bytes part) {
     }
     std::uint64_t value = 0;
     for (unsigned char c : part) {
-        int digit = radix == 16 ? (is_hex(c) ? hex_value(c) : -1) : (is_digit(c) ? c - '0' : -1);
+        int digit = radix == 16 ? hex_value(c) : (is_digit(c) ? c - '0' : -1);
         if (digit < 0 || digit >= radix) return std::nullopt;
         value = value * radix + digit;
         if (value > 0xFFFFFFFFull) value = 0x100000000ull;  // saturate: too large anyway
@@ -120,7 +118,7 @@ bool ends_in_number(Bytes host) {
     bool all_digits = true;
     for (unsigned char c : last) all_digits = all_digits && is_digit(c);
     if (all_digits) return true;
-    return last.size() >= 2 && last[0] == '0' && (last[1] | 0x20) == 'x' &&
+    return last.size() >= 2 && last[0] == '0' && ascii::lower(last[1]) == 'x' &&
            parse_ipv4_number(last).has_value();
 }
 
@@ -229,7 +227,6 @@ std::optional<std::string> parse_ipv6(Bytes inner) {
         if (j - i > best_len) best = i, best_len = j - i;
         i = j == i ? i + 1 : j;
     }
-    static constexpr char digits[] = "0123456789abcdef";
     std::string out = "[";
     for (int i = 0; i < 8; ++i) {
         if (i == best) {
@@ -238,7 +235,9 @@ std::optional<std::string> parse_ipv6(Bytes inner) {
             continue;
         }
         std::string group;
-        for (unsigned v = groups[i]; v || group.empty(); v >>= 4) group.insert(group.begin(), digits[v & 15]);
+        for (unsigned v = groups[i]; v || group.empty(); v >>= 4) {
+            group.insert(group.begin(), ascii::LOWER_HEX_DIGITS[v & 15]);
+        }
         out += group;
         if (i < 7) out += ':';
     }
@@ -273,9 +272,9 @@ std::optional<std::string> idna_to_ascii(Bytes domain) {
     char* converted = nullptr;
     if (idn2_to_ascii_4i2(code_points.data(), code_points.size(), &converted, IDN2_NONTRANSITIONAL) != IDN2_OK)
         return std::nullopt;
-    std::string ascii(converted);
+    std::string ascii_domain(converted);
     idn2_free(converted);
-    return ascii;
+    return ascii_domain;
 }
 
 // Host of a special URL: IPv6 literal, IPv4 in any of its numeric forms, or a domain
@@ -288,27 +287,26 @@ std::optional<std::string> parse_host(Bytes input) {
     std::string domain = percent_decode(input);
     // Refused before IDNA and address parsing see it: nothing may end or split the host.
     if (domain.empty() || has_forbidden_domain_byte(domain) || !vx::is_valid_utf8(domain)) return std::nullopt;
-    std::string ascii;
+    std::string ascii_domain;
     bool non_ascii = false;
     for (unsigned char c : domain) non_ascii = non_ascii || c >= 0x80;
     if (non_ascii) {
         auto converted = idna_to_ascii(domain);
         if (!converted) return std::nullopt;
-        ascii = std::move(*converted);
+        ascii_domain = std::move(*converted);
     } else {
-        for (char c : domain) ascii += lower(c);
+        ascii_domain = ascii::lowered(domain);
     }
     // IDNA maps some characters onto forbidden ones (a full-width solidus onto "/").
-    if (ascii.empty() || has_forbidden_domain_byte(ascii)) return std::nullopt;
-    if (ends_in_number(ascii)) return parse_ipv4(ascii);
-    return ascii;
+    if (ascii_domain.empty() || has_forbidden_domain_byte(ascii_domain)) return std::nullopt;
+    if (ends_in_number(ascii_domain)) return parse_ipv4(ascii_domain);
+    return ascii_domain;
 }
 
 bool is_single_dot(Bytes s) { return s == "." || s == "%2e" || s == "%2E"; }
 bool is_double_dot(Bytes s) {
     if (s.size() < 2 || s.size() > 6) return false;
-    std::string l;
-    for (char c : s) l += lower(c);
+    const std::string l = ascii::lowered(s);
     return l == ".." || l == ".%2e" || l == "%2e." || l == "%2e%2e";
 }
 
@@ -421,8 +419,7 @@ RequestUrl classify_request_url(std::string_view text) {
                                     input[colon] == '+' || input[colon] == '-' || input[colon] == '.'))
         ++colon;
     if (colon == input.size() || input[colon] != ':') return {};
-    std::string scheme;
-    for (char c : std::string_view(input).substr(0, colon)) scheme += lower(c);
+    const std::string scheme = ascii::lowered(std::string_view(input).substr(0, colon));
     Bytes rest = std::string_view(input).substr(colon + 1);
 
     if (default_port(scheme)) {

@@ -1,7 +1,6 @@
 #include "platform/ui.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -10,19 +9,13 @@
 #include <cstdint>
 
 #include "platform/gui_style.hpp"
+#include "platform/toolkit_color.hpp"
+#include "platform/toolkit_internals.hpp"
 #include "platform/toolkit_text.hpp"
 
 namespace vx::platform {
 
 namespace {
-
-ImVec4 to_vec4(Color c) {
-    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-}
-
-ImU32 to_u32(Color c) {
-    return IM_COL32(c.r, c.g, c.b, c.a);
-}
 
 Rect last_item_rect() {
     const ImVec2 min = ImGui::GetItemRectMin();
@@ -34,6 +27,16 @@ float frame_height() {
     return ImGui::GetFontSize() + 2.0f * ImGui::GetStyle().FramePadding.y;
 }
 
+// Every recorded item starts here; what only some kinds have is set where it applies.
+RecordedItem new_item(ItemKind kind, std::string_view text = {}, Color color = {}, float size = 0.0f) {
+    RecordedItem item;
+    item.kind = kind;
+    item.text = text;
+    item.color = color;
+    item.size = size;
+    return item;
+}
+
 // Pushes a font for `points`; sizes that were not loaded are scaled from the nearest one.
 class ScopedFont {
 public:
@@ -42,7 +45,7 @@ public:
         ImGui::PushFont(font);
         const float loaded = ImGui::GetFontSize();
         if (loaded > 0.0f && loaded != points) {
-            window_scale_ = ImGui::GetCurrentWindow()->FontWindowScale;
+            window_scale_ = toolkit::window_font_scale();
             ImGui::SetWindowFontScale(window_scale_ * points / loaded);
             rescaled_ = true;
         }
@@ -81,8 +84,7 @@ Ui::~Ui() = default;
 std::size_t Ui::open_container(ItemKind kind) {
     place_item(-1.0f);
     const float right = right_edge();
-    RecordedItem item;
-    item.kind = kind;
+    RecordedItem item = new_item(kind);
     item.depth = static_cast<int>(containers_.size());
     record_.push_back(std::move(item));
     auto container = std::make_unique<Container>();
@@ -116,11 +118,7 @@ Ui::Container& Ui::innermost() {
 }
 
 float Ui::right_edge() const {
-    if (containers_.empty()) {
-        ImGuiWindow* window = ImGui::GetCurrentWindow();
-        return window->Pos.x + window->Size.x - window->WindowPadding.x;
-    }
-    return containers_.back()->right;
+    return containers_.empty() ? toolkit::window_content_right() : containers_.back()->right;
 }
 
 bool Ui::in_row() const {
@@ -137,9 +135,7 @@ void Ui::place_item(float height) {
     const float offset = height < 0.0f ? 0.0f : std::max(0.0f, (row.row_previous_height - height) * 0.5f);
     ImGui::SetCursorScreenPos(ImVec2(x, row.origin.y + offset));
     // Each item is centred on its own; the library's baseline matching would shift texts again.
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    window->DC.CurrLineTextBaseOffset = 0.0f;
-    window->DC.CurrLineSize.y = 0.0f;
+    toolkit::forget_line_height();
 }
 
 void Ui::finish_item(RecordedItem item) {
@@ -153,12 +149,17 @@ void Ui::finish_item(RecordedItem item) {
     record_.push_back(std::move(item));
 }
 
+void Ui::finish_control(RecordedItem item) {
+    item.focused = FocusOrder::last_control_focused();
+    finish_item(std::move(item));
+}
+
 bool Ui::begin_central_panel(const FrameStyle& frame) {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(io.DisplaySize);
     // The panel never scrolls, not even to bring a keyboard-focused item into view.
-    ImGui::SetNextWindowScroll(ImVec2(0.0f, 0.0f));
+    toolkit::keep_next_window_unscrolled();
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(frame.inner_margin, frame.inner_margin));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, frame.corner_radius);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, frame.stroke_width);
@@ -172,11 +173,12 @@ bool Ui::begin_central_panel(const FrameStyle& frame) {
     ImGui::PopStyleVar(3);
 
     const std::size_t index = open_container(ItemKind::CentralPanel);
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
     Container& panel = innermost();
-    panel.origin = window->Pos;
-    panel.right = window->Pos.x + window->Size.x - frame.inner_margin;
-    record_[index].rect = {window->Pos.x, window->Pos.y, window->Size.x, window->Size.y};
+    panel.origin = pos;
+    panel.right = pos.x + size.x - frame.inner_margin;
+    record_[index].rect = {pos.x, pos.y, size.x, size.y};
     record_[index].color = frame.fill;
     record_[index].frame = frame;
     return visible;
@@ -219,8 +221,7 @@ void Ui::end_framed_group() {
     ImDrawList* draw_list = ImGui::GetWindowDrawList();
     group.splitter.SetCurrentChannel(draw_list, 0);
     // Edges fade out over one pixel, not one point, so that they stay sharp on scaled desktops.
-    const float fringe = draw_list->_FringeScale;
-    draw_list->_FringeScale = 1.0f / pixels_per_point;
+    const float fringe = toolkit::set_fringe_scale(*draw_list, 1.0f / pixels_per_point);
     draw_list->AddRectFilled(min, max, to_u32(frame.fill), frame.corner_radius);
     if (frame.stroke_width > 0.0f) {
         // The stroke lies inside the frame's rectangle. The toolkit already moves a line half a
@@ -229,7 +230,7 @@ void Ui::end_framed_group() {
         draw_list->AddRect(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
                            to_u32(frame.stroke), frame.corner_radius, 0, frame.stroke_width);
     }
-    draw_list->_FringeScale = fringe;
+    toolkit::set_fringe_scale(*draw_list, fringe);
     group.splitter.Merge(draw_list);
 
     close_container(SizeInPoints{max.x - min.x, max.y - min.y});
@@ -291,22 +292,17 @@ void Ui::text_item(ItemKind kind, std::string_view text, float size, Color color
     } else {
         draw_wrapped_text(begin, end, to_u32(color));
     }
-    RecordedItem item;
-    item.kind = kind;
-    item.text = text;
-    item.color = color;
-    item.size = size;
-    finish_item(std::move(item));
+    finish_item(new_item(kind, text, color, size));
 }
 
 void Ui::draw_wrapped_text(const char* begin, const char* end, unsigned int color) {
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ImDrawList* draw_list = ImGui::GetWindowDrawList();
     ImFont* font = ImGui::GetFont();
     const float font_size = ImGui::GetFontSize();
     const float scale = font_size / font->FontSize;
-    const ImVec2 origin = window->DC.CursorPos;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float wrap_width = std::max(1.0f, right_edge() - origin.x);
-    const ImVec4 clip = window->ClipRect.ToVec4();
+    const ImVec4 clip = toolkit::window_clip_rect();
     float y = origin.y;
     float width = 0.0f;
     const char* line = begin;
@@ -322,7 +318,7 @@ void Ui::draw_wrapped_text(const char* begin, const char* end, unsigned int colo
             }
             width = std::max(width, font->CalcTextSizeA(font_size, FLT_MAX, 0.0f, line, line_end).x);
             if (y + font_size >= clip.y && y <= clip.w) {
-                font->RenderText(window->DrawList, font_size, ImVec2(origin.x, y), color, clip, line, line_end);
+                font->RenderText(draw_list, font_size, ImVec2(origin.x, y), color, clip, line, line_end);
             }
             y += font_size;
             // A wrap swallows the blanks at its break.
@@ -332,9 +328,7 @@ void Ui::draw_wrapped_text(const char* begin, const char* end, unsigned int colo
         if (paragraph_end == end) break;
         line = paragraph_end + 1;
     }
-    const ImRect bounds(origin, ImVec2(origin.x + width, std::max(y, origin.y + font_size)));
-    ImGui::ItemSize(bounds);
-    ImGui::ItemAdd(bounds, 0);
+    toolkit::add_item(origin, ImVec2(origin.x + width, std::max(y, origin.y + font_size)), 0);
 }
 
 bool Ui::text_field(std::string& value) {
@@ -347,10 +341,8 @@ bool Ui::text_field(std::string& value) {
     // The library's Escape restores the text from before the editing began; here it only ends
     // the editing, like Enter, so nothing the user typed is lost.
     const ImGuiID id = ImGui::GetID("##text_field");
-    const bool was_editing = ImGui::GetActiveID() == id;
-    if (was_editing && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
-        ImGui::ClearActiveID();
-    }
+    const bool was_editing = toolkit::active_id() == id;
+    if (was_editing && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) toolkit::clear_active_id();
     // The toolkit edits the text as it holds it; every change lands in `value` at once.
     ToolkitText* toolkit_text = ToolkitText::of(ImGui::GetIO());
     std::string shown = toolkit_text != nullptr ? toolkit_text->to_toolkit(value) : value;
@@ -359,16 +351,11 @@ bool Ui::text_field(std::string& value) {
     if (changed) value = toolkit_text != nullptr ? toolkit_text->from_toolkit(shown) : shown;
     ImGui::PopID();
     // A field whose editing ended gives up the keyboard; Tab still goes on from it.
-    if (was_editing && !ImGui::IsItemActive()) GImGui->NavDisableHighlight = true;
+    if (was_editing && !ImGui::IsItemActive()) toolkit::hide_focus_frame();
     focus_order_.add_control(id, true);
-    RecordedItem item;
+    RecordedItem item = new_item(ItemKind::TextField, value, THEME_TEXT, BODY_TEXT_SIZE);
     item.editing = ImGui::IsItemActive();
-    item.focused = FocusOrder::last_control_focused();
-    item.kind = ItemKind::TextField;
-    item.text = value;
-    item.color = THEME_TEXT;
-    item.size = BODY_TEXT_SIZE;
-    finish_item(std::move(item));
+    finish_control(std::move(item));
     return changed;
 }
 
@@ -377,11 +364,10 @@ bool Ui::text_field(std::string& value) {
 bool Ui::radio_button(std::optional<std::size_t>& selection, std::size_t value, std::string_view text) {
     ScopedFont font(BODY_TEXT_SIZE);
     place_item(frame_height());
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::PushID(&selection);
     ImGui::PushID(static_cast<int>(value));
-    const ImGuiID id = window->GetID("radio");
+    const ImGuiID id = ImGui::GetID("radio");
     ImGui::PopID();
     ImGui::PopID();
 
@@ -390,42 +376,37 @@ bool Ui::radio_button(std::optional<std::size_t>& selection, std::size_t value, 
     const char* end = text.data() + text.size();
     const ImVec2 text_size = ImGui::CalcTextSize(begin, end, false);
     const float circle_box = frame_height();
-    const ImVec2 pos = window->DC.CursorPos;
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
     const float width = circle_box + (text.empty() ? 0.0f : style.ItemInnerSpacing.x + text_size.x);
     // The text is drawn inside the frame padding, so a text of several lines needs it below too.
     const float height = std::max(circle_box, text_size.y + 2.0f * style.FramePadding.y);
-    const ImRect bounds(pos, ImVec2(pos.x + width, pos.y + height));
-    ImGui::ItemSize(bounds, style.FramePadding.y);
+    const ImVec2 bottom_right(pos.x + width, pos.y + height);
     bool clicked = false;
-    if (ImGui::ItemAdd(bounds, id)) {
+    if (toolkit::add_item(pos, bottom_right, id, style.FramePadding.y)) {
         bool hovered = false;
         bool held = false;
-        clicked = ImGui::ButtonBehavior(bounds, id, &hovered, &held);
-        ImGui::RenderNavHighlight(bounds, id);
-        const ImVec2 centre(IM_ROUND(pos.x + circle_box * 0.5f), IM_ROUND(pos.y + circle_box * 0.5f));
+        clicked = toolkit::button_behavior(pos, bottom_right, id, hovered, held);
+        toolkit::render_focus_frame(pos, bottom_right, id);
+        ImDrawList* draw_list = ImGui::GetWindowDrawList();
+        const ImVec2 centre(std::floor(pos.x + circle_box * 0.5f + 0.5f), std::floor(pos.y + circle_box * 0.5f + 0.5f));
         const float radius = (circle_box - 1.0f) * 0.5f;
         const ImGuiCol fill = held && hovered ? ImGuiCol_FrameBgActive : hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg;
-        window->DrawList->AddCircleFilled(centre, radius, ImGui::GetColorU32(fill), 16);
+        draw_list->AddCircleFilled(centre, radius, ImGui::GetColorU32(fill), 16);
         if (style.FrameBorderSize > 0.0f) {
-            window->DrawList->AddCircle(centre, radius, ImGui::GetColorU32(ImGuiCol_Border), 16, style.FrameBorderSize);
+            draw_list->AddCircle(centre, radius, ImGui::GetColorU32(ImGuiCol_Border), 16, style.FrameBorderSize);
         }
         if (chosen) {
-            const float dot = std::max(1.0f, radius - std::max(1.0f, IM_FLOOR(circle_box / 6.0f)));
-            window->DrawList->AddCircleFilled(centre, dot, ImGui::GetColorU32(ImGuiCol_CheckMark), 16);
+            const float dot = std::max(1.0f, radius - std::max(1.0f, std::floor(circle_box / 6.0f)));
+            draw_list->AddCircleFilled(centre, dot, ImGui::GetColorU32(ImGuiCol_CheckMark), 16);
         }
-        ImGui::RenderText(ImVec2(pos.x + circle_box + style.ItemInnerSpacing.x, pos.y + style.FramePadding.y), begin,
-                          end, false);
+        toolkit::render_text(ImVec2(pos.x + circle_box + style.ItemInnerSpacing.x, pos.y + style.FramePadding.y),
+                             begin, end);
     }
     focus_order_.add_control(id, false);
     if (clicked && !chosen) selection = value;
-    RecordedItem item;
-    item.focused = FocusOrder::last_control_focused();
-    item.kind = ItemKind::RadioButton;
-    item.text = text;
-    item.color = THEME_TEXT;
-    item.size = BODY_TEXT_SIZE;
+    RecordedItem item = new_item(ItemKind::RadioButton, text, THEME_TEXT, BODY_TEXT_SIZE);
     item.selected = chosen;
-    finish_item(std::move(item));
+    finish_control(std::move(item));
     return clicked;
 }
 
@@ -438,45 +419,30 @@ bool Ui::button(std::string_view text, bool enabled) {
     bool clicked = ImGui::Button(owned.c_str());
     ImGui::EndDisabled();
     if (enabled) focus_order_.add_control(id, false);
-    // The toolkit presses a focused button with Space only; Enter presses it too.
-    clicked = clicked || GImGui->NavActivateInputId == id;
-    RecordedItem item;
-    item.focused = FocusOrder::last_control_focused();
-    item.kind = ItemKind::Button;
-    item.text = text;
-    item.color = THEME_TEXT;
-    item.size = BODY_TEXT_SIZE;
+    // Enter presses a focused button too, not only Space.
+    clicked = clicked || toolkit::activated_by_enter(id);
+    RecordedItem item = new_item(ItemKind::Button, text, THEME_TEXT, BODY_TEXT_SIZE);
     item.enabled = enabled;
-    finish_item(std::move(item));
+    finish_control(std::move(item));
     return clicked && enabled;
 }
 
 void Ui::separator() {
     place_item(SEPARATOR_BAND);
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    const ImVec2 pos = window->DC.CursorPos;
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
     const float width = std::max(0.0f, right_edge() - pos.x);
-    const ImRect bounds(pos, ImVec2(pos.x + width, pos.y + SEPARATOR_BAND));
-    ImGui::ItemSize(bounds);
-    if (ImGui::ItemAdd(bounds, 0)) {
-        const float y = IM_FLOOR(pos.y + SEPARATOR_BAND * 0.5f);
-        window->DrawList->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + width, y), ImGui::GetColorU32(ImGuiCol_Separator));
+    if (toolkit::add_item(pos, ImVec2(pos.x + width, pos.y + SEPARATOR_BAND), 0)) {
+        const float y = std::floor(pos.y + SEPARATOR_BAND * 0.5f);
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, y), ImVec2(pos.x + width, y),
+                                            ImGui::GetColorU32(ImGuiCol_Separator));
     }
-    RecordedItem item;
-    item.kind = ItemKind::Separator;
-    finish_item(std::move(item));
+    finish_item(new_item(ItemKind::Separator));
 }
 
 void Ui::space(float amount) {
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
     // Laid out below what the container holds so far, so that it also counts as its last item.
-    const float top = window->DC.CursorMaxPos.y;
-    window->DC.CursorPos.y += amount;
-    window->DC.CursorMaxPos.y = top + amount;
-    RecordedItem item;
-    item.kind = ItemKind::Space;
-    item.size = amount;
-    item.rect = {window->DC.CursorPos.x, top, 0.0f, amount};
+    RecordedItem item = new_item(ItemKind::Space, {}, {}, amount);
+    item.rect = toolkit::add_space(amount);
     item.depth = static_cast<int>(containers_.size());
     record_.push_back(std::move(item));
 }

@@ -90,6 +90,8 @@ private:
     void text_item(ItemKind kind, std::string_view text, float size, Color color);
     void draw_wrapped_text(const char* begin, const char* end, unsigned int color);
     void finish_item(RecordedItem item);
+    // The same for a control, which also records whether it shows the focus frame.
+    void finish_control(RecordedItem item);
 
     std::vector<RecordedItem>& record_;
     std::vector<std::unique_ptr<Container>> containers_;

@@ -1,13 +1,12 @@
 #include "platform/url_opener.hpp"
 
-#include <sys/wait.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "common/ascii.hpp"
 #include "platform/process.hpp"
 
 namespace vx::platform {
@@ -15,7 +14,6 @@ namespace {
 
 // Quoted so that an argument holding quotes, blanks or line breaks reads unambiguously.
 void append_quoted(std::string& out, const std::string& argument) {
-    static constexpr char digits[] = "0123456789abcdef";
     out += '"';
     for (unsigned char c : argument) {
         if (c == '"' || c == '\\') {
@@ -29,8 +27,8 @@ void append_quoted(std::string& out, const std::string& argument) {
             out += "\\t";
         } else if (c < 0x20 || c == 0x7F) {
             out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 15];
+            out += ascii::LOWER_HEX_DIGITS[c >> 4];
+            out += ascii::LOWER_HEX_DIGITS[c & 15];
         } else {
             out += static_cast<char>(c);
         }
@@ -38,24 +36,10 @@ void append_quoted(std::string& out, const std::string& argument) {
     out += '"';
 }
 
-std::string describe_wait_status(int status) {
-    std::string text;
-    if (WIFEXITED(status)) {
-        text = "exit status " + std::to_string(WEXITSTATUS(status));
-    } else if (WIFSIGNALED(status)) {
-        text = "signal " + std::to_string(WTERMSIG(status));
-        if (WCOREDUMP(status)) text += ", core dumped";
-    } else {
-        text = "abnormal end";
-    }
-    return text + " (wait status " + std::to_string(status) + ")";
-}
-
 bool file_contains_microsoft(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
-    return text.find("microsoft") != std::string::npos;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ascii::lowered(text).find("microsoft") != std::string::npos;
 }
 
 }  // namespace
@@ -80,32 +64,31 @@ std::vector<LauncherCommand> url_launchers(bool under_wsl) {
     return launchers;
 }
 
-std::optional<std::string> open_url_with(const std::vector<LauncherCommand>& launchers, const std::string& url) {
+Result<void, std::string> open_url_with(const std::vector<LauncherCommand>& launchers, const std::string& url) {
     ProcessOptions options;
     options.standard_output = ChildOutput::Discard;
     options.standard_error = ChildOutput::Discard;
-    int last_error = ENOENT;
+    OsError last_error{ENOENT};
     for (const LauncherCommand& launcher : launchers) {
         std::vector<std::string> argv = launcher;
         argv.push_back(url);
-        auto outcome = run_process(argv, options);
-        if (const auto* failed = std::get_if<StartFailure>(&outcome)) {
-            last_error = failed->error_number;
+        const auto outcome = run_process(argv, options);
+        if (!outcome) {
+            last_error = outcome.error();
             continue;
         }
-        int status = std::get<ProcessExit>(outcome).wait_status;
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+        if (outcome->status.exit_code == 0) return {};
         std::string description = "Launcher";
         for (const std::string& argument : argv) {
             description += ' ';
             append_quoted(description, argument);
         }
-        return description + " failed with " + describe_wait_status(status);
+        return Failure{description + " failed with " + describe(outcome->status)};
     }
-    return std::system_category().message(last_error) + " (os error " + std::to_string(last_error) + ")";
+    return Failure{describe(last_error)};
 }
 
-std::optional<std::string> open_url(const std::string& url) {
+Result<void, std::string> open_url(const std::string& url) {
     return open_url_with(url_launchers(runs_under_wsl("/", std::getenv("container"))), url);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Hands a URL to the desktop's default browser through the first launcher that starts.
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "common/result.hpp"
 
 namespace vx::platform {
 
@@ -17,8 +18,9 @@ bool runs_under_wsl(const std::filesystem::path& root, const char* container_var
 std::vector<LauncherCommand> url_launchers(bool under_wsl);
 
 // Each launcher gets the URL unchanged as its last argument and the null device for its
-// standard streams. Nothing on success, otherwise the failure's description.
-std::optional<std::string> open_url_with(const std::vector<LauncherCommand>& launchers, const std::string& url);
-std::optional<std::string> open_url(const std::string& url);
+// standard streams. Fails with the description of the launcher that failed, or of why the last
+// one could not start.
+Result<void, std::string> open_url_with(const std::vector<LauncherCommand>& launchers, const std::string& url);
+Result<void, std::string> open_url(const std::string& url);
 
 }  // namespace vx::platform

@@ -29,8 +29,7 @@ class AppFrames {
 public:
     explicit AppFrames(std::vector<UsbTokenDevice> at_start, platform::SizeInPoints display = {720.0f, 520.0f})
         : gui_(display), next_devices_(std::move(at_start)) {
-        platform::CreationContext context;
-        app_ = create_app(context, [this] {
+        app_ = create_app([this] {
             ++detect_calls_;
             return next_devices_;
         });
@@ -56,10 +55,7 @@ public:
 
 private:
     platform::HeadlessGui::Body body() {
-        return [this](platform::Ui& ui) {
-            platform::ShellFrame shell_frame;
-            app_->update(ui, shell_frame);
-        };
+        return [this](platform::Ui& ui) { app_->update(ui); };
     }
 
     platform::HeadlessGui gui_;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/app_constants.hpp"
+#include "app/texts.hpp"
 #include "app/colors.hpp"
 #include "app_fixture.hpp"
 
@@ -13,6 +13,8 @@ struct StartCase {
     int keys;
     std::optional<std::size_t> selected;
     std::string status;
+
+    friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.keys << " keys"; }
 };
 
 class StartUp : public ::testing::TestWithParam<StartCase> {};

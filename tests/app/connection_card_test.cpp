@@ -15,11 +15,14 @@ void focus_field(AppFrames& frames, std::size_t field, Key end) {
 }
 
 struct TypingCase {
+    const char* name;
     std::size_t field;
     Key at;
     std::string typed;
     std::string server_url;
     std::string return_url;
+
+    friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Typing : public ::testing::TestWithParam<TypingCase> {};
@@ -37,18 +40,21 @@ TEST_P(Typing, FieldsKeepExactlyWhatIsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, Typing,
-    ::testing::Values(TypingCase{0, Key::End, "//", "https://vendralix.example//", "/Dashboard"},
-                      TypingCase{0, Key::Home, "  ", "  https://vendralix.example", "/Dashboard"},
-                      TypingCase{0, Key::End, "/ ", "https://vendralix.example/ ", "/Dashboard"},
-                      TypingCase{1, Key::End, "\xC2\xA0 ", "https://vendralix.example", "/Dashboard\xC2\xA0 "},
-                      TypingCase{1, Key::Home, "  ", "https://vendralix.example", "  /Dashboard"},
-                      TypingCase{1, Key::End, "?a=б", "https://vendralix.example", "/Dashboard?a=б"},
-                      // Beyond 16 bits, and private-use characters, which the toolkit would drop.
-                      TypingCase{1, Key::End, "😀𝔸", "https://vendralix.example", "/Dashboard😀𝔸"},
-                      TypingCase{0, Key::Home, "\U0001F600x\U0010FFFD",
-                                 "\U0001F600x\U0010FFFDhttps://vendralix.example", "/Dashboard"},
-                      TypingCase{1, Key::End, "\uE000\uF8FF\uE001", "https://vendralix.example",
-                                 "/Dashboard\uE000\uF8FF\uE001"}));
+    ::testing::Values(
+        TypingCase{"server_slashes_at_end", 0, Key::End, "//", "https://vendralix.example//", "/Dashboard"},
+        TypingCase{"server_blanks_at_home", 0, Key::Home, "  ", "  https://vendralix.example", "/Dashboard"},
+        TypingCase{"server_slash_and_blank_at_end", 0, Key::End, "/ ", "https://vendralix.example/ ", "/Dashboard"},
+        TypingCase{"return_no_break_space_at_end", 1, Key::End, "\xC2\xA0 ", "https://vendralix.example",
+                   "/Dashboard\xC2\xA0 "},
+        TypingCase{"return_blanks_at_home", 1, Key::Home, "  ", "https://vendralix.example", "  /Dashboard"},
+        TypingCase{"return_query_in_cyrillic_at_end", 1, Key::End, "?a=б", "https://vendralix.example",
+                   "/Dashboard?a=б"},
+        // Beyond 16 bits, and private-use characters, which the toolkit would drop.
+        TypingCase{"return_beyond_16_bits_at_end", 1, Key::End, "😀𝔸", "https://vendralix.example", "/Dashboard😀𝔸"},
+        TypingCase{"server_beyond_16_bits_at_home", 0, Key::Home, "\U0001F600x\U0010FFFD",
+                   "\U0001F600x\U0010FFFDhttps://vendralix.example", "/Dashboard"},
+        TypingCase{"return_private_use_at_end", 1, Key::End, "\uE000\uF8FF\uE001", "https://vendralix.example",
+                   "/Dashboard\uE000\uF8FF\uE001"}));
 
 TEST(Typing, AnEmptiedFieldStaysEmpty) {
     AppFrames frames({});

@@ -93,11 +93,11 @@ TEST_P(Answer, GivesTheRecordOrTheErrorKind) {
     const auto& c = GetParam();
     const auto result = vx::parse_device_login_response(c.body);
     if (c.ok) {
-        ASSERT_TRUE(result.ok()) << result.error().description;
+        ASSERT_TRUE(result.has_value()) << result.error().description;
         EXPECT_EQ(result.value().loginUrl, c.login_url);
         return;
     }
-    ASSERT_FALSE(result.ok());
+    ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().kind, c.kind) << result.error().description;
     EXPECT_NE(result.error().description.find(c.phrase), std::string::npos) << result.error().description;
 }
@@ -193,12 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnswerErrors, CarryThePosition) {
     const auto bom = vx::parse_device_login_response("\xEF\xBB\xBF{}");
-    ASSERT_FALSE(bom.ok());
+    ASSERT_FALSE(bom.has_value());
     EXPECT_EQ(bom.error().line, 1u);
     EXPECT_EQ(bom.error().column, 1u);
     // Right after the repeated key, before its colon.
     const auto duplicate = vx::parse_device_login_response("{\"loginUrl\":null,\r\n \"loginUrl\" :1}");
-    ASSERT_FALSE(duplicate.ok());
+    ASSERT_FALSE(duplicate.has_value());
     EXPECT_EQ(duplicate.error().line, 2u);
     EXPECT_EQ(duplicate.error().column, 12u);
     std::string phrase;
@@ -214,11 +214,11 @@ TEST(AnswerSkipping, HundredThousandLevelsAreSkipped) {
     mixed += "0";
     for (std::size_t i = depth; i-- > 0;) mixed += i % 2 ? "}" : "]";
     const auto result = vx::parse_device_login_response("{\"deep\":" + mixed + ",\"loginUrl\":\"u\"}");
-    ASSERT_TRUE(result.ok()) << result.error().description;
+    ASSERT_TRUE(result.has_value()) << result.error().description;
     EXPECT_EQ(result.value().loginUrl, "u");
     const auto one_short =
         vx::parse_device_login_response("{\"deep\":" + mixed.substr(0, mixed.size() - 1) + "}");
-    ASSERT_FALSE(one_short.ok());
+    ASSERT_FALSE(one_short.has_value());
     EXPECT_EQ(one_short.error().kind, Kind::ExpectedCommaOrBracket);
 }
 

@@ -63,6 +63,10 @@ struct ShapeCase {
     std::optional<std::string> email;
     std::optional<std::string> company;
     std::vector<ItemKind> shape;  // after the radio button, for the selected first entry
+
+    friend void PrintTo(const ShapeCase& c, std::ostream* os) {
+        *os << "email " << testing::PrintToString(c.email) << ", company " << testing::PrintToString(c.company);
+    }
 };
 
 class EntryShape : public ::testing::TestWithParam<ShapeCase> {};
@@ -165,6 +169,8 @@ struct RefreshCase {
     std::optional<std::size_t> selected_before;
     int after;
     std::string status;
+
+    friend void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Refresh : public ::testing::TestWithParam<RefreshCase> {};
@@ -222,6 +228,10 @@ struct ChoiceCase {
     std::optional<std::size_t> before;
     std::size_t clicked;
     std::vector<std::size_t> rules_in_click_frame;
+
+    friend void PrintTo(const ChoiceCase& c, std::ostream* os) {
+        *os << "from " << testing::PrintToString(c.before) << " to " << c.clicked;
+    }
 };
 
 class Choosing : public ::testing::TestWithParam<ChoiceCase> {};

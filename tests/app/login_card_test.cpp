@@ -59,9 +59,9 @@ TEST(LoginCard, EmptyStatusAddsNoLabelButKeepsTheSpace) {
 TEST(LoginCard, ButtonIsDisabledWhileASignInRunsAndAClickDoesNothing) {
     AppFrames frames(make_devices(1));
     int opened = 0;
-    frames.app().sign_in.open_url = [&opened](const std::string&) -> std::optional<std::string> {
+    frames.app().sign_in.open_url = [&opened](const std::string&) {
         ++opened;
-        return std::nullopt;
+        return Result<void, std::string>();
     };
     // Nothing listens there, and nothing may be tried while the flag is up.
     frames.app().server_url = "http://127.0.0.1:9";
@@ -81,7 +81,7 @@ TEST(LoginCard, ProductServicesAreTheThirtySecondClientAndTheDesktopOpener) {
     EXPECT_EQ(services.http.head_time_limit, std::chrono::seconds(30));
     EXPECT_EQ(services.http.body_time_limit, std::chrono::seconds(30));
     EXPECT_TRUE(services.http.trusted_roots.empty());  // the built-in public roots
-    using Opener = std::optional<std::string> (*)(const std::string&);
+    using Opener = Result<void, std::string> (*)(const std::string&);
     const Opener* opener = services.open_url.target<Opener>();
     ASSERT_NE(opener, nullptr);
     EXPECT_EQ(*opener, &platform::open_url);

@@ -36,9 +36,10 @@ protected:
         app.server_url = std::move(server_url);
         app.sign_in.http.head_time_limit = limit;
         app.sign_in.http.body_time_limit = limit;
-        app.sign_in.open_url = [this](const std::string& url) {
+        app.sign_in.open_url = [this](const std::string& url) -> Result<void, std::string> {
             opened_.push_back(url);
-            return opener_failure_;
+            if (opener_failure_) return Failure{*opener_failure_};
+            return {};
         };
         return app;
     }
@@ -120,7 +121,7 @@ TEST_F(SignIn, WhileTheExchangeRunsTheFlagIsUpAndTheStatusSaysSo) {
     std::optional<std::pair<bool, std::string>> seen;  // at the hand-off to the browser
     app.sign_in.open_url = [&seen, &app](const std::string&) {
         seen.emplace(app.login_in_progress, app.status);
-        return std::optional<std::string>();
+        return Result<void, std::string>();
     };
     expect_outcome("Браузер открыт. Завершаем вход в систему.");
     ASSERT_TRUE(seen);
@@ -411,9 +412,9 @@ TEST_F(SignIn, OpenerFailureIsShownWithItsDescription) {
 
 TEST_F(SignIn, ExceptionInsideTheExchangeStillLowersTheFlag) {
     const std::pair<const char*, UrlOpener> throwing_openers[] = {
-        {"out of memory", [](const std::string&) -> std::optional<std::string> { throw std::bad_alloc(); }},
+        {"out of memory", [](const std::string&) -> Result<void, std::string> { throw std::bad_alloc(); }},
         {"opener's own error",
-         [](const std::string&) -> std::optional<std::string> { throw std::runtime_error("launcher"); }},
+         [](const std::string&) -> Result<void, std::string> { throw std::runtime_error("launcher"); }},
     };
     for (const auto& [name, opener] : throwing_openers) {
         TestServer server(answer_each(OK_ANSWER));
@@ -422,7 +423,7 @@ TEST_F(SignIn, ExceptionInsideTheExchangeStillLowersTheFlag) {
         EXPECT_ANY_THROW(request_device_login(app)) << name;
         EXPECT_FALSE(app.login_in_progress) << name;
         // The next click signs in as usual.
-        app.sign_in.open_url = [](const std::string&) { return std::optional<std::string>(); };
+        app.sign_in.open_url = [](const std::string&) { return Result<void, std::string>(); };
         expect_outcome("Браузер открыт. Завершаем вход в систему.");
     }
 }

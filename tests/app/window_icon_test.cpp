@@ -77,6 +77,8 @@ Bytes encode_png_16(int color_type, std::vector<std::uint16_t> samples) {
 struct PixelCase {
     std::uint32_t x, y;
     Color color;
+
+    friend void PrintTo(const PixelCase& c, std::ostream* os) { *os << "(" << c.x << "," << c.y << ")"; }
 };
 
 class FallbackIcon : public ::testing::TestWithParam<PixelCase> {};
@@ -147,6 +149,8 @@ struct DepthCase {
     int color_type;
     std::vector<std::uint16_t> samples;
     Color shown;
+
+    friend void PrintTo(const DepthCase& c, std::ostream* os) { *os << "colour type " << c.color_type; }
 };
 
 class SixteenBitIcon : public ::testing::TestWithParam<DepthCase> {};

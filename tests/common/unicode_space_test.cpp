@@ -21,6 +21,8 @@ struct TrimCase {
     const char* name;
     std::string in;
     std::string out;
+
+    friend void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Trim : public testing::TestWithParam<TrimCase> {};

@@ -10,6 +10,8 @@ struct Utf8Case {
     const char* name;
     std::string bytes;
     bool valid;
+
+    friend void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Utf8Validity : public testing::TestWithParam<Utf8Case> {};

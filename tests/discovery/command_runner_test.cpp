@@ -15,6 +15,7 @@
 
 #include "child_process.hpp"
 #include "temp_tree.hpp"
+#include "wait_status.hpp"
 
 namespace vx {
 namespace {
@@ -88,7 +89,7 @@ public:
     // when it runs on after a while (it is then ended here).
     static std::string how_it_ended(pid_t pid) {
         if (const auto status = test::wait_for_exit(pid, test::Clock::now() + 10s)) {
-            if (WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) return "killed";
+            if (test::signal_of(*status) == SIGKILL) return "killed";
             return "ended with wait status " + std::to_string(*status);
         }
         if (errno != ETIMEDOUT) return std::string("not ours to wait for: ") + std::strerror(errno);

@@ -43,7 +43,7 @@ class TokenFileAccepted : public testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(TokenFileAccepted, GivesTheRecord) {
     const auto result = vx::parse_usb_token_file(GetParam().text);
-    ASSERT_TRUE(result.ok()) << result.error().description << " at " << result.error().line << ":"
+    ASSERT_TRUE(result.has_value()) << result.error().description << " at " << result.error().line << ":"
                              << result.error().column;
     EXPECT_EQ(result.value(), GetParam().expected);
 }
@@ -102,7 +102,7 @@ class TokenFileRejected : public testing::TestWithParam<RejectedCase> {};
 
 TEST_P(TokenFileRejected, GivesNoRecord) {
     const auto result = vx::parse_usb_token_file(GetParam().text);
-    ASSERT_FALSE(result.ok());
+    ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().kind, GetParam().kind) << result.error().description;
 }
 
@@ -192,7 +192,7 @@ TEST(TokenFileErrors, NameTheRecordAndTheKey) {
     };
     for (const auto& c : cases) {
         const auto result = vx::parse_usb_token_file(c.text);
-        ASSERT_FALSE(result.ok()) << c.text;
+        ASSERT_FALSE(result.has_value()) << c.text;
         EXPECT_NE(result.error().description.find(c.phrase), std::string::npos)
             << c.text << " gave: " << result.error().description;
     }
@@ -203,7 +203,7 @@ TEST(TokenFileErrors, NameTheRecordAndTheKey) {
 
 TEST(TokenFileErrors, PointAtTheLineAndColumnWhereReadingStopped) {
     const auto result = vx::parse_usb_token_file("{\n  \"masterToken\": \"T\",\n  \"email\": 7\n}");
-    ASSERT_FALSE(result.ok());
+    ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().line, 3u);
     EXPECT_EQ(result.error().column, 12u);
 }
@@ -217,11 +217,11 @@ TEST(TokenFileSkipping, DeeplyNestedExtraValueIsSkipped) {
     objects += "0" + std::string(depth, '}');
     for (const std::string* nested : {&arrays, &objects}) {
         const auto result = vx::parse_usb_token_file("{\"x\":" + *nested + ",\"masterToken\":\"T\"}");
-        ASSERT_TRUE(result.ok()) << result.error().description;
+        ASSERT_TRUE(result.has_value()) << result.error().description;
         EXPECT_EQ(result.value().masterToken, "T");
     }
     const auto unclosed = vx::parse_usb_token_file("{\"masterToken\":\"T\",\"x\":" + std::string(depth, '['));
-    ASSERT_FALSE(unclosed.ok());
+    ASSERT_FALSE(unclosed.has_value());
     EXPECT_EQ(unclosed.error().kind, Kind::EndOfInputList);
 }
 

@@ -230,10 +230,10 @@ TEST(DetectUsbDevicesOnTheMountRoots, EachRootToItsDepthInOrder) {
         }
         return found;
     });
-    if (const auto* why_not = std::get_if<std::string>(&outcome)) {
-        GTEST_SKIP() << "no private mount namespace with its own /media, /run/media and /mnt here: " << *why_not;
+    if (!outcome) {
+        GTEST_SKIP() << "no private mount namespace with its own /media, /run/media and /mnt here: " << outcome.error();
     }
-    EXPECT_EQ(std::get<std::vector<std::string>>(outcome), expected);
+    EXPECT_EQ(*outcome, expected);
 }
 
 }  // namespace

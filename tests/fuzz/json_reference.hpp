@@ -17,7 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/json_result.hpp"
+#include "common/json_read_error.hpp"
+#include "common/result.hpp"
 #include "fuzz_check.hpp"
 
 namespace vx::fuzz {
@@ -56,7 +57,7 @@ std::optional<std::size_t> offset_of(std::string_view input, std::size_t line, s
 
 // A reader's error points into the text it read.
 template <class Record>
-void check_error_position(std::string_view input, const json::ReadResult<Record>& read) {
+void check_error_position(std::string_view input, const Result<Record, json::ReadError>& read) {
     if (read) return;
     require(offset_of(input, read.error().line, read.error().column).has_value(), "the error points into the text");
 }
@@ -64,14 +65,15 @@ void check_error_position(std::string_view input, const json::ReadResult<Record>
 // The reader accepts exactly where `expected_from` makes a record of nlohmann's reading, and then
 // gives that record. A text with a byte-order mark is rejected.
 template <class Record, class ExpectedFrom>
-void check_against_reference(std::string_view input, const json::ReadResult<Record>& read, ExpectedFrom expected_from) {
+void check_against_reference(std::string_view input, const Result<Record, json::ReadError>& read,
+                             ExpectedFrom expected_from) {
     if (!free_of_marker(input)) return;
     std::optional<Record> expected;
     if (!starts_with_byte_order_mark(input)) {
         if (const auto top = reference_top_level(input)) expected = expected_from(*top);
     }
-    require(read.ok() == expected.has_value(), read.ok() ? "accepted a text it must reject"
-                                                         : "rejected a text it must accept");
+    require(read.has_value() == expected.has_value(),
+            read.has_value() ? "accepted a text it must reject" : "rejected a text it must accept");
     if (read) require(read.value() == *expected, "the record holds what nlohmann reads");
 }
 

@@ -36,8 +36,8 @@ protected:
         test::clear_proxy_environment();
     }
 
-    static std::variant<HttpResponse, HttpFailure> post(const std::string& url, std::string body = "{}",
-                                                        HttpClientSettings settings = quick_settings()) {
+    static Result<HttpResponse, HttpFailure> post(const std::string& url, std::string body = "{}",
+                                                  HttpClientSettings settings = quick_settings()) {
         HttpClient client(settings);
         HttpRequest request = client.post(url);
         request.set_header("Content-Type", "application/json");
@@ -45,18 +45,16 @@ protected:
         return client.send(std::move(request));
     }
 
-    static std::string failure_of(const std::variant<HttpResponse, HttpFailure>& result) {
-        const auto* failure = std::get_if<HttpFailure>(&result);
-        return failure ? failure->description : "(an answer)";
+    static std::string failure_of(const Result<HttpResponse, HttpFailure>& result) {
+        return result ? "(an answer)" : result.error().description;
     }
 };
 
-std::string body_of(std::variant<HttpResponse, HttpFailure>& result) {
-    auto* response = std::get_if<HttpResponse>(&result);
-    if (!response) return "(failed: " + std::get<HttpFailure>(result).description + ")";
-    auto body = response->read_body();
-    if (auto* failure = std::get_if<HttpFailure>(&body)) return "(body failed: " + failure->description + ")";
-    return std::get<std::string>(body);
+std::string body_of(Result<HttpResponse, HttpFailure>& result) {
+    if (!result) return "(failed: " + result.error().description + ")";
+    auto body = result->read_body();
+    if (!body) return "(body failed: " + body.error().description + ")";
+    return *body;
 }
 
 // --- what goes on the wire ---
@@ -99,7 +97,7 @@ TEST_F(HttpClientTest, AddsNoContentTypeOfItsOwnAndKeepsTheCallersAccept) {
     request.set_header("Accept", "text/plain");
     request.set_body("a=b");
     auto result = client.send(std::move(request));
-    ASSERT_TRUE(std::holds_alternative<HttpResponse>(result)) << failure_of(result);
+    ASSERT_TRUE(result.has_value()) << failure_of(result);
     EXPECT_THAT(server.requests().at(0).headers,
                 UnorderedElementsAre(Pair("Host", testing::_), Pair("Accept", "text/plain"), Pair("Content-Length", "3")));
 }
@@ -152,7 +150,7 @@ TEST_F(HttpClientTest, ReportsStatusWithTheStandardReasonAndKeepsTheBody) {
                                 : answer(c.status, c.reason_sent, c.body);
         TestServer server(answer_each(reply));
         auto result = post(server.url("/x"));
-        auto* response = std::get_if<HttpResponse>(&result);
+        HttpResponse* response = result ? &*result : nullptr;
         ASSERT_NE(response, nullptr) << c.status << ": " << failure_of(result);
         EXPECT_EQ(response->status_code(), c.status);
         EXPECT_EQ(response->reason_phrase(), c.reason_reported);
@@ -167,8 +165,8 @@ TEST_F(HttpClientTest, AnswerDroppedUnreadDoesNotWaitForItsBody) {
         c.stall();
     });
     auto result = post(server.url("/x"));
-    ASSERT_TRUE(std::holds_alternative<HttpResponse>(result)) << failure_of(result);
-    EXPECT_EQ(std::get<HttpResponse>(result).status_code(), 401);
+    ASSERT_TRUE(result.has_value()) << failure_of(result);
+    EXPECT_EQ(result->status_code(), 401);
 }
 
 // --- redirects ---
@@ -222,7 +220,7 @@ TEST_F(HttpClientTest, FollowsOnlyTheRedirectStatuses) {
     for (int code : {300, 304, 305, 306, 399}) {
         TestServer server(redirect_chain(code));
         auto result = post(server.url("/hop/1"));
-        auto* response = std::get_if<HttpResponse>(&result);
+        HttpResponse* response = result ? &*result : nullptr;
         ASSERT_NE(response, nullptr) << code << ": " << failure_of(result);
         EXPECT_EQ(response->status_code(), code);
         EXPECT_EQ(server.requests().size(), 1u) << code;
@@ -232,9 +230,9 @@ TEST_F(HttpClientTest, FollowsOnlyTheRedirectStatuses) {
 TEST_F(HttpClientTest, RedirectWithoutLocationIsTheAnswer) {
     TestServer server(answer_each(answer(301, "Moved", "")));
     auto result = post(server.url("/x"));
-    ASSERT_TRUE(std::holds_alternative<HttpResponse>(result)) << failure_of(result);
-    EXPECT_EQ(std::get<HttpResponse>(result).status_code(), 301);
-    EXPECT_EQ(std::get<HttpResponse>(result).reason_phrase(), "Moved Permanently");
+    ASSERT_TRUE(result.has_value()) << failure_of(result);
+    EXPECT_EQ(result->status_code(), 301);
+    EXPECT_EQ(result->reason_phrase(), "Moved Permanently");
 }
 
 // --- failures before the head ---
@@ -333,7 +331,7 @@ TEST_F(HttpClientTest, UnusableUrlIsABuilderErrorAndSendsNothing) {
     };
     for (auto [url, description] : cases) {
         auto result = post(url);
-        auto* failure = std::get_if<HttpFailure>(&result);
+        const HttpFailure* failure = result ? nullptr : &result.error();
         ASSERT_NE(failure, nullptr) << url;
         EXPECT_EQ(failure->kind, HttpFailureKind::Builder) << url;
         EXPECT_EQ(failure->description, description) << url;
@@ -377,7 +375,7 @@ TEST_F(HttpClientTest, HostWithAForbiddenCodePointIsABuilderErrorAndReachesNoSer
     };
     for (const std::string& url : cases) {
         auto result = post(url);
-        auto* failure = std::get_if<HttpFailure>(&result);
+        const HttpFailure* failure = result ? nullptr : &result.error();
         if (!failure) {
             ADD_FAILURE() << "sent: " << testing::PrintToString(url);
             continue;
@@ -634,7 +632,7 @@ TEST_F(HttpsTest, HttpsProxyTunnelsAndItsReplyIsNotTheAnswer) {
         setenv(variable, ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
         auto result = post("https://localhost:" + std::to_string(server.port()) + "/x", "{}", trusting_test_ca());
         unsetenv(variable);
-        auto* response = std::get_if<HttpResponse>(&result);
+        HttpResponse* response = result ? &*result : nullptr;
         ASSERT_NE(response, nullptr) << variable << ": " << failure_of(result);
         EXPECT_EQ(response->status_code(), 401) << variable;
         ASSERT_EQ(proxy.requests().size(), 1u);

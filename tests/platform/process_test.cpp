@@ -1,11 +1,12 @@
 #include "platform/process.hpp"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,12 +19,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-ProcessExit expect_exit(const std::variant<StartFailure, ProcessExit>& outcome) {
-    if (const auto* failure = std::get_if<StartFailure>(&outcome)) {
-        ADD_FAILURE() << "start failed, errno " << failure->error_number;
+ProcessExit expect_exit(const Result<ProcessExit, OsError>& outcome) {
+    if (!outcome) {
+        ADD_FAILURE() << "start failed, errno " << outcome.error().error_number;
         return {};
     }
-    return std::get<ProcessExit>(outcome);
+    return *outcome;
 }
 
 ProcessExit run_sh(const std::string& script, const ProcessOptions& options = {}) {
@@ -45,20 +46,45 @@ TEST(RunProcess, StartFailuresCarryTheErrorNumber) {
     };
     for (const Case& c : cases) {
         const auto outcome = run_process(c.argv, {});
-        ASSERT_TRUE(std::holds_alternative<StartFailure>(outcome)) << testing::PrintToString(c.argv);
-        EXPECT_EQ(std::get<StartFailure>(outcome).error_number, c.error_number)
-            << testing::PrintToString(c.argv);
+        ASSERT_FALSE(outcome.has_value()) << testing::PrintToString(c.argv);
+        EXPECT_EQ(outcome.error().error_number, c.error_number) << testing::PrintToString(c.argv);
     }
 }
 
 TEST(RunProcess, ReportsTheRawWaitStatus) {
     const ProcessExit ok = run_sh("exit 0");
-    EXPECT_TRUE(WIFEXITED(ok.wait_status) && WEXITSTATUS(ok.wait_status) == 0);
+    EXPECT_EQ(ok.status.exit_code, 0);
     const ProcessExit code = run_sh("exit 3");
-    EXPECT_TRUE(WIFEXITED(code.wait_status) && WEXITSTATUS(code.wait_status) == 3);
+    EXPECT_EQ(code.status.exit_code, 3);
     const ProcessExit killed = run_sh("kill -TERM $$");
-    EXPECT_TRUE(WIFSIGNALED(killed.wait_status) && WTERMSIG(killed.wait_status) == SIGTERM);
+    EXPECT_EQ(killed.status.signal, SIGTERM);
     EXPECT_FALSE(killed.timed_out);
+}
+
+TEST(WaitStatus, DecodedAndDescribedInOnePlace) {
+    struct Case {
+        int wait_status;
+        std::optional<int> exit_code;
+        std::optional<int> signal;
+        bool core_dumped;
+        std::string description;
+    };
+    const Case cases[] = {
+        {0, 0, std::nullopt, false, "exit status 0 (wait status 0)"},
+        {3 << 8, 3, std::nullopt, false, "exit status 3 (wait status 768)"},
+        {255 << 8, 255, std::nullopt, false, "exit status 255 (wait status 65280)"},
+        {SIGKILL, std::nullopt, SIGKILL, false, "signal 9 (wait status 9)"},
+        {SIGABRT | 0x80, std::nullopt, SIGABRT, true, "signal 6, core dumped (wait status 134)"},
+        {(SIGSTOP << 8) | 0x7F, std::nullopt, std::nullopt, false, "abnormal end (wait status 4991)"},
+    };
+    for (const Case& c : cases) {
+        const ExitStatus status = decode_wait_status(c.wait_status);
+        EXPECT_EQ(status.wait_status, c.wait_status);
+        EXPECT_EQ(status.exit_code, c.exit_code) << c.wait_status;
+        EXPECT_EQ(status.signal, c.signal) << c.wait_status;
+        EXPECT_EQ(status.core_dumped, c.core_dumped) << c.wait_status;
+        EXPECT_EQ(describe(status), c.description);
+    }
 }
 
 // For its lifetime this process's standard input is a pipe that stays open and holds data: a
@@ -113,7 +139,7 @@ TEST(RunProcess, DrainsBothPipesTogether) {
         "head -c 1048576 /dev/zero | tr '\\0' e >&2; head -c 1000000 /dev/zero | tr '\\0' o", limited);
     EXPECT_FALSE(big.timed_out);
     EXPECT_EQ(big.standard_output, std::string(1000000, 'o'));
-    EXPECT_TRUE(WIFEXITED(big.wait_status) && WEXITSTATUS(big.wait_status) == 0);
+    EXPECT_EQ(big.status.exit_code, 0);
 }
 
 TEST(RunProcess, OutputLimitKillsAChildThatPrintsMoreOnEitherStream) {
@@ -139,9 +165,9 @@ TEST(RunProcess, OutputLimitKillsAChildThatPrintsMoreOnEitherStream) {
         EXPECT_FALSE(out.timed_out) << c.script;
         EXPECT_LE(out.standard_output.size(), limit) << c.script;
         if (c.over) {
-            EXPECT_TRUE(WIFSIGNALED(out.wait_status) && WTERMSIG(out.wait_status) == SIGKILL) << c.script;
+            EXPECT_EQ(out.status.signal, SIGKILL) << c.script;
         } else {
-            EXPECT_TRUE(WIFEXITED(out.wait_status) && WEXITSTATUS(out.wait_status) == 0) << c.script;
+            EXPECT_EQ(out.status.exit_code, 0) << c.script;
         }
     }
     const ProcessExit unlimited = run_sh("head -c 3000000 /dev/zero");
@@ -171,7 +197,7 @@ TEST(RunProcess, DiscardedStreamsGoToTheNullDevice) {
     // A write to a closed descriptor would fail; the null device takes it.
     const ProcessExit out = run_sh("printf x && printf y >&2 && test -c /proc/self/fd/1 && test -c /proc/self/fd/2", discard);
     EXPECT_EQ(out.standard_output, "");
-    EXPECT_TRUE(WIFEXITED(out.wait_status) && WEXITSTATUS(out.wait_status) == 0);
+    EXPECT_EQ(out.status.exit_code, 0);
 }
 
 std::set<int> fds_in(const std::string& listing) {
@@ -208,7 +234,7 @@ TEST(RunProcess, TimeLimitKillsAndReaps) {
     for (const std::string& script : scripts) {
         const ProcessExit out = run_sh(script, limited);
         EXPECT_TRUE(out.timed_out) << script;
-        EXPECT_TRUE(WIFSIGNALED(out.wait_status) && WTERMSIG(out.wait_status) == SIGKILL) << script;
+        EXPECT_EQ(out.status.signal, SIGKILL) << script;
     }
     const ProcessExit quick = run_sh("printf done", limited);
     EXPECT_FALSE(quick.timed_out);

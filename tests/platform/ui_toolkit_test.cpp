@@ -24,6 +24,10 @@ struct ColourCase {
     std::optional<Color> color;
     bool strong;
     Color shown;
+
+    friend void PrintTo(const ColourCase& c, std::ostream* os) {
+        *os << (c.color ? "own colour" : "no colour") << (c.strong ? ", strong" : "");
+    }
 };
 
 class LabelColour : public ::testing::TestWithParam<ColourCase> {};
@@ -138,6 +142,8 @@ TEST(HorizontalRow, CentresItemsOfDifferentHeightsAndNeverWraps) {
 struct ButtonCase {
     bool enabled;
     bool reports_click;
+
+    friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << (c.enabled ? "enabled" : "disabled"); }
 };
 
 class ButtonClick : public ::testing::TestWithParam<ButtonCase> {};

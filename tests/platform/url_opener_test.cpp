@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "file_contents.hpp"
+#include "print_result.hpp"
 #include "stand_in_programs.hpp"
 #include "temp_tree.hpp"
 
@@ -17,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ElementsAre;
+
+const Result<void, std::string> OPENED;
 
 // A PATH that holds only the fake launchers a test writes. The scripts name their
 // interpreter and tools by absolute path, so they need nothing else on PATH.
@@ -38,7 +41,7 @@ protected:
 };
 
 TEST_F(UrlOpenerTest, NoLauncherInstalledGivesTheMissingFileError) {
-    EXPECT_EQ(open_url("https://example.test/login"), "No such file or directory (os error 2)");
+    EXPECT_EQ(open_url("https://example.test/login"), Failure{"No such file or directory (os error 2)"});
 }
 
 TEST_F(UrlOpenerTest, FirstLauncherThatStartsDecidesAndGetsTheUrlUnchanged) {
@@ -46,7 +49,7 @@ TEST_F(UrlOpenerTest, FirstLauncherThatStartsDecidesAndGetsTheUrlUnchanged) {
     const std::string url = "https://example.test/a b?q=\"x\"&r=$(touch pwned);`id`";
     launcher("xdg-open", "exit 0");
     launcher("gio", "exit 0");
-    EXPECT_EQ(open_url(url), std::nullopt);
+    EXPECT_EQ(open_url(url), OPENED);
     EXPECT_THAT(calls(), ElementsAre("xdg-open|" + url));
     EXPECT_FALSE(fs::exists("pwned"));
 }
@@ -57,7 +60,7 @@ TEST_F(UrlOpenerTest, LaterLaunchersAreTriedOnlyWhenEarlierOnesCannotStart) {
     for (auto [name, call] : cases) {
         launchers_.clear();
         launcher(name, "exit 0");
-        EXPECT_EQ(open_url("u"), std::nullopt) << name;
+        EXPECT_EQ(open_url("u"), OPENED) << name;
         EXPECT_THAT(calls(), ElementsAre(call));
     }
 }
@@ -66,20 +69,21 @@ TEST_F(UrlOpenerTest, FailedLauncherIsReportedWithItsWaitStatusAndEndsTheSearch)
     launcher("xdg-open", "exit 3");
     launcher("gio", "exit 0");
     EXPECT_EQ(open_url("https://example.test/x?a=\"b\""),
-              "Launcher \"xdg-open\" \"https://example.test/x?a=\\\"b\\\"\" failed with exit status 3 (wait status 768)");
+              Failure{"Launcher \"xdg-open\" \"https://example.test/x?a=\\\"b\\\"\" failed with exit status 3 "
+                      "(wait status 768)"});
     EXPECT_THAT(calls(), ElementsAre("xdg-open|https://example.test/x?a=\"b\""));
 }
 
 TEST_F(UrlOpenerTest, LauncherEndedBySignalFails) {
     launcher("gio", "kill -9 $$");
-    EXPECT_EQ(open_url("u"), "Launcher \"gio\" \"open\" \"u\" failed with signal 9 (wait status 9)");
+    EXPECT_EQ(open_url("u"), Failure{"Launcher \"gio\" \"open\" \"u\" failed with signal 9 (wait status 9)"});
 }
 
 TEST_F(UrlOpenerTest, LastStartFailureIsTheOneReported) {
     launcher("xdg-open", "exit 0", fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(open_url("u"), "No such file or directory (os error 2)");  // kde-open came last
+    EXPECT_EQ(open_url("u"), Failure{"No such file or directory (os error 2)"});  // kde-open came last
     launcher("kde-open", "exit 0", fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(open_url("u"), "Permission denied (os error 13)");
+    EXPECT_EQ(open_url("u"), Failure{"Permission denied (os error 13)"});
     EXPECT_TRUE(calls().empty());
 }
 
@@ -88,14 +92,14 @@ TEST_F(UrlOpenerTest, StandardStreamsAreTheNullDevice) {
     // the shell itself, which would hide the shell's standard output.
     launcher("xdg-open", "s=$(/usr/bin/readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); printf '%s\\n' \"$s\" > '" +
                              file("streams") + "'");
-    EXPECT_EQ(open_url("u"), std::nullopt);
+    EXPECT_EQ(open_url("u"), OPENED);
     EXPECT_EQ(test::read_file(file("streams")), "/dev/null\n/dev/null\n/dev/null\n");
 }
 
 TEST_F(UrlOpenerTest, BrowserThatTheLauncherLeavesRunningIsNotTouched) {
     const std::string pid_file = file("browser.pid");
     launcher("xdg-open", "/bin/sleep 60 & echo $! > '" + pid_file + "'; exit 0");
-    EXPECT_EQ(open_url("u"), std::nullopt);
+    EXPECT_EQ(open_url("u"), OPENED);
     pid_t browser = 0;
     ASSERT_TRUE(std::ifstream(pid_file) >> browser);
     // Field 3 of its stat line is its state; a killed one would be gone or a zombie.
@@ -108,8 +112,8 @@ TEST_F(UrlOpenerTest, BrowserThatTheLauncherLeavesRunningIsNotTouched) {
 TEST_F(UrlOpenerTest, WslviewComesFirstUnderWsl) {
     launcher("wslview", "exit 0");
     launcher("xdg-open", "exit 0");
-    EXPECT_EQ(open_url_with(url_launchers(true), "u"), std::nullopt);
-    EXPECT_EQ(open_url_with(url_launchers(false), "u"), std::nullopt);
+    EXPECT_EQ(open_url_with(url_launchers(true), "u"), OPENED);
+    EXPECT_EQ(open_url_with(url_launchers(false), "u"), OPENED);
     EXPECT_THAT(calls(), ElementsAre("wslview|u", "xdg-open|u"));
 }
 

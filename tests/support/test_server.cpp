@@ -7,18 +7,13 @@
 
 #include <csignal>
 
-#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "common/ascii.hpp"
+
 namespace vx::test {
 namespace {
-
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // A TCP socket bound to a free port on 127.0.0.1, and that port.
 int bind_loopback(int& port) {
@@ -40,7 +35,7 @@ int bind_loopback(int& port) {
 
 const std::string* ReceivedRequest::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (iequals(key, name)) return &value;
+        if (ascii::iequals(key, name)) return &value;
     return nullptr;
 }
 

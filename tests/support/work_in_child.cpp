@@ -1,11 +1,11 @@
 #include "work_in_child.hpp"
 
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "child_process.hpp"
 #include "file_contents.hpp"
+#include "wait_status.hpp"
 
 namespace vx::test {
 
@@ -23,12 +23,12 @@ ChildLines lines_from_child(const std::function<std::optional<std::string>()>& p
         const bool written = ::write(STDOUT_FILENO, out.data(), out.size()) == static_cast<ssize_t>(out.size());
         return !written ? 3 : why_not ? not_prepared : 0;
     });
-    if (child.pid() < 0) return std::string("fork failed");
+    if (child.pid() < 0) return Failure{"fork failed"};
     const ToolResult result = child.run_to_end(Clock::now() + std::chrono::minutes(2));
     const int status = result.wait_status;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == not_prepared) return result.output;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "the child ended with wait status " + std::to_string(status) + ": " + child.standard_error();
+    if (exit_code_of(status) == not_prepared) return Failure{result.output};
+    if (exit_code_of(status) != 0) {
+        return Failure{"the child ended with wait status " + std::to_string(status) + ": " + child.standard_error()};
     }
     return split_lines(result.output);
 }
@@ -44,8 +44,8 @@ std::optional<std::vector<std::string>> run_where_permissions_apply(
         return std::nullopt;
     };
     ChildLines outcome = lines_from_child(become_nobody, work);
-    if (auto* lines = std::get_if<std::vector<std::string>>(&outcome)) return std::move(*lines);
-    return std::nullopt;
+    if (!outcome) return std::nullopt;
+    return std::move(outcome).value();
 }
 
 }  // namespace vx::test

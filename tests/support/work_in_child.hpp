@@ -4,13 +4,14 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "common/result.hpp"
 
 namespace vx::test {
 
-// Why a child process could not be set up, or the lines that it produced.
-using ChildLines = std::variant<std::string, std::vector<std::string>>;
+// The lines that a child process produced, or why it could not be set up.
+using ChildLines = Result<std::vector<std::string>, std::string>;
 
 // Runs `prepare` and then `work` in a child process; `prepare` gives why not when the child
 // cannot be set up, and `work` then does not run.

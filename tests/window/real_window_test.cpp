@@ -1,7 +1,6 @@
 // The program's window under a private X server: what the window system sees of it, what it
 // paints, and how it ends.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "stand_in_tools.hpp"
 #include "temp_tree.hpp"
 #include "test_server.hpp"
+#include "wait_status.hpp"
 #include "window_dump.hpp"
 #include "window_under_test.hpp"
 #include "x_requests.hpp"
@@ -442,8 +442,7 @@ TEST_F(RealWindow, ClosingEndsWithStatusZeroAndNothingWritten) {
     ASSERT_TRUE(request_window_close(server_.display(), std::stoul(window_)));
     const auto status = program_->wait(soon());
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(exit_code_of(*status), 0);
     EXPECT_EQ(program_->standard_error(), "");
 }
 
@@ -452,7 +451,7 @@ TEST_F(RealWindow, LosingTheXServerEndsWithOneErrorLineAndStatusOne) {
     server_.stop();
     const auto status = program_->wait(soon());
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(exit_code_of(*status), 1) << *status;
     EXPECT_EQ(program_->standard_error(), "Error: the connection to the X server was lost\n");
 }
 
@@ -486,8 +485,7 @@ TEST_P(NoDisplay, WritesOneErrorLineAndEndsWithStatusOne) {
     Child program({VX_WINDOW_HARNESS}, environment_without_display(GetParam()));
     const auto status = program.wait(soon());
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_EQ(exit_code_of(*status), 1);
     const std::string error = program.standard_error();
     EXPECT_EQ(error.rfind("Error: ", 0), 0u) << error;
     EXPECT_GT(error.size(), std::string("Error: \n").size()) << error;
@@ -568,7 +566,7 @@ TEST(ShippedProgram, FindsTheKeyOnTheMountRootsAndShowsItAsTheHarnessDoes) {
     if (!window) {
         const std::string error = program.standard_error();
         const auto status = program.wait(soon());
-        if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 77) {
+        if (status && exit_code_of(*status) == 77) {
             GTEST_SKIP() << "no private mount namespace with its own mount roots here: " << error;
         }
         FAIL() << "no window; stderr: " << error;
@@ -585,7 +583,7 @@ TEST(ShippedProgram, FindsTheKeyOnTheMountRootsAndShowsItAsTheHarnessDoes) {
                                                        "udevadm|info|--query=property|--name|/dev/sdb1"}));
     const auto status = close_window(program, server.display(), *window);
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_EQ(exit_code_of(*status), 0) << *status;
     EXPECT_EQ(program.standard_error(), "");
 }
 

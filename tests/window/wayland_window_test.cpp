@@ -2,7 +2,6 @@
 // server, and the tests look at the window as a user meets it there (its place and pixels on
 // weston's screen, clicks into it, its decorations) and at what it tells the compositor.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <climits>
@@ -15,6 +14,7 @@
 #include "harness_report.hpp"
 #include "nested_weston.hpp"
 #include "temp_tree.hpp"
+#include "wait_status.hpp"
 #include "window_dump.hpp"
 #include "window_under_test.hpp"
 #include "x_requests.hpp"
@@ -170,8 +170,7 @@ TEST_F(WaylandWindow, TitleBarCloseButtonEndsWithStatusZeroAndNothingWritten) {
     click_at(right - bar_height / 2, content.y - bar_height / 2);
     const auto status = program_->wait(soon());
     ASSERT_TRUE(status) << "the close button did not close the window";
-    EXPECT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(exit_code_of(*status), 0);
     EXPECT_EQ(program_->standard_error(), "");
 }
 
@@ -182,7 +181,7 @@ TEST_F(WaylandWindow, LosingTheCompositorEndsWithOneErrorLineAndStatusOne) {
     weston_.stop();
     const auto status = program_->wait(soon());
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(exit_code_of(*status), 1) << *status;
     EXPECT_EQ(program_->standard_error(), "Error: the connection to the Wayland compositor was lost\n");
 }
 
@@ -207,8 +206,7 @@ TEST_P(UnreachableCompositor, WindowOpensOnTheXDisplayInstead) {
     ASSERT_FALSE(window.empty()) << "no window on the X display";
     const auto status = program.wait(soon());
     ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_EQ(exit_code_of(*status), 0);
     EXPECT_EQ(program.standard_error(), "");
 }
 

@@ -44,8 +44,8 @@ public:
     Probe(std::unique_ptr<vx::MasterTokenClientApp> app, bool print_frames)
         : app_(std::move(app)), print_frames_(print_frames) {}
 
-    void update(vx::platform::Ui& ui, vx::platform::ShellFrame& frame) override {
-        app_->update(ui, frame);
+    void update(vx::platform::Ui& ui) override {
+        app_->update(ui);
         ++frames_;
         std::size_t field = 0;
         std::string focus;
@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    return vx::run_program([print_frames, keys](vx::platform::CreationContext& context) {
-        return std::make_unique<Probe>(vx::create_app(context, [keys] { return stand_in_discovery(keys); }),
-                                       print_frames);
+    return vx::run_program([print_frames, keys] {
+        return std::make_unique<Probe>(vx::create_app([keys] { return stand_in_discovery(keys); }), print_frames);
     });
 }

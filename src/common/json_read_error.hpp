@@ -1,9 +1,7 @@
 #pragma once
-// Outcome of reading a JSON record: the record, or the reader's error with its position.
+// Why the reader stopped, and where: what a failed read of a JSON record gives.
 #include <cstddef>
 #include <string>
-#include <utility>
-#include <variant>
 
 namespace vx::json {
 
@@ -37,22 +35,6 @@ struct ReadError {
     std::size_t line = 1;     // 1-based, where reading stopped
     std::size_t column = 1;   // 1-based byte column
     ReadErrorKind kind = ReadErrorKind::ExpectedValue;
-};
-
-template <class T>
-class ReadResult {
-public:
-    ReadResult(T value) : state_(std::move(value)) {}
-    ReadResult(ReadError error) : state_(std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& value() { return std::get<0>(state_); }
-    const T& value() const { return std::get<0>(state_); }
-    const ReadError& error() const { return std::get<1>(state_); }
-
-private:
-    std::variant<T, ReadError> state_;
 };
 
 }  // namespace vx::json

@@ -1,13 +1,14 @@
-#include "platform/http_json.hpp"
+#include "app/http_json.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "http_settings.hpp"
+#include "print_result.hpp"
 #include "test_server.hpp"
 
-namespace vx::platform {
+namespace vx {
 namespace {
 
 using namespace std::chrono_literals;
@@ -16,21 +17,25 @@ using test::answer_each;
 using test::Connection;
 using test::quick_settings;
 using test::TestServer;
+using platform::HttpClient;
+using platform::HttpClientSettings;
+using platform::HttpFailure;
+using platform::HttpFailureKind;
+using platform::HttpRequest;
 
 class HttpJsonTest : public testing::Test {
 protected:
     void SetUp() override { test::clear_proxy_environment(); }
 
     // One sign-in's exchange: the JSON body helper, the send, and the answer helper on 2xx.
-    static std::variant<DeviceLoginResponse, HttpFailure> exchange(const std::string& url,
-                                                                   const DeviceLoginRequest& message,
-                                                                   HttpClientSettings settings = quick_settings()) {
+    static Result<DeviceLoginResponse, HttpFailure> exchange(const std::string& url, const DeviceLoginRequest& message,
+                                                             HttpClientSettings settings = quick_settings()) {
         HttpClient client(settings);
         HttpRequest request = client.post(url);
         set_json_body(request, message);
         auto sent = client.send(std::move(request));
-        if (auto* failure = std::get_if<HttpFailure>(&sent)) return *failure;
-        return read_json_answer(std::get<HttpResponse>(sent));
+        if (!sent) return Failure{sent.error()};
+        return read_json_answer(*sent);
     }
 };
 
@@ -39,8 +44,8 @@ const DeviceLoginRequest message{"tok\"en", "SERIAL-1", "/dashboard"};
 TEST_F(HttpJsonTest, BodyIsTheSerializedRequestSentAsJson) {
     TestServer server(answer_each(answer(200, "OK", R"({"loginUrl":"https://example.test/x"})")));
     auto result = exchange(server.url("/auth/device-login/request"), message);
-    ASSERT_TRUE(std::holds_alternative<DeviceLoginResponse>(result));
-    EXPECT_EQ(std::get<DeviceLoginResponse>(result).loginUrl, "https://example.test/x");
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->loginUrl, "https://example.test/x");
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     std::string expected;
@@ -57,7 +62,7 @@ TEST_F(HttpJsonTest, ContentTypeAlreadySetIsKept) {
     request.set_header("Content-Type", "text/plain");
     set_json_body(request, message);
     auto sent = client.send(std::move(request));
-    ASSERT_TRUE(std::holds_alternative<HttpResponse>(sent));
+    ASSERT_TRUE(sent.has_value());
     const auto requests = server.requests();
     EXPECT_EQ(*requests.at(0).header("Content-Type"), "text/plain");
     EXPECT_EQ(requests.at(0).body.front(), '{');
@@ -69,8 +74,8 @@ TEST_F(HttpJsonTest, RequestWithAnUnusableUrlKeepsItsOwnFailure) {
     set_json_body(request, message);
     EXPECT_FALSE(request.has_header("Content-Type"));
     auto sent = client.send(std::move(request));
-    ASSERT_TRUE(std::holds_alternative<HttpFailure>(sent));
-    EXPECT_EQ(std::get<HttpFailure>(sent).description,
+    ASSERT_FALSE(sent.has_value());
+    EXPECT_EQ(sent.error().description,
               "builder error for url (localhost:8080/auth/device-login/request)");
 }
 
@@ -84,8 +89,8 @@ TEST_F(HttpJsonTest, AnswerIsReadWhateverItsContentType) {
     for (const auto& [reply, login_url] : cases) {
         TestServer server(answer_each(reply));
         auto result = exchange(server.url("/x"), message);
-        ASSERT_TRUE(std::holds_alternative<DeviceLoginResponse>(result)) << reply;
-        EXPECT_EQ(std::get<DeviceLoginResponse>(result).loginUrl, login_url) << reply;
+        ASSERT_TRUE(result.has_value()) << reply;
+        EXPECT_EQ(result->loginUrl, login_url) << reply;
     }
 }
 
@@ -99,9 +104,9 @@ TEST_F(HttpJsonTest, BodyThatDoesNotReadOrBreaksOffIsADecodingFailure) {
     for (const std::string& reply : cases) {
         TestServer server(answer_each(reply));
         auto result = exchange(server.url("/x"), message);
-        ASSERT_TRUE(std::holds_alternative<HttpFailure>(result)) << reply;
-        EXPECT_EQ(std::get<HttpFailure>(result).kind, HttpFailureKind::Decode);
-        EXPECT_EQ(std::get<HttpFailure>(result).description, "error decoding response body") << reply;
+        ASSERT_FALSE(result.has_value()) << reply;
+        EXPECT_EQ(result.error().kind, HttpFailureKind::Decode);
+        EXPECT_EQ(result.error().description, "error decoding response body") << reply;
     }
 }
 
@@ -112,9 +117,9 @@ TEST_F(HttpJsonTest, StalledBodyRunsIntoTheBodyLimit) {
         c.stall();
     });
     auto result = exchange(server.url("/x"), message, quick_settings(5s, 1s));
-    ASSERT_TRUE(std::holds_alternative<HttpFailure>(result));
-    EXPECT_EQ(std::get<HttpFailure>(result).description, "error decoding response body");
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().description, "error decoding response body");
 }
 
 }  // namespace
-}  // namespace vx::platform
+}  // namespace vx
