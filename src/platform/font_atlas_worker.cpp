@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/gui_style.hpp"
+#include "platform/window_fonts.hpp"
 
 namespace vx::platform {
 
@@ -25,7 +25,7 @@ FontAtlasWorker::~FontAtlasWorker() {
 
 void FontAtlasWorker::build() {
     built_at_ = expected_();
-    load_fonts(*atlas_, built_at_);
+    load_window_fonts(*atlas_, built_at_);
 }
 
 std::unique_ptr<ImFontAtlas> FontAtlasWorker::take(float pixels_per_point) {
@@ -37,7 +37,7 @@ std::unique_ptr<ImFontAtlas> FontAtlasWorker::take(float pixels_per_point) {
     if (built_at_ != pixels_per_point) {
         atlas_->Clear();
         built_at_ = pixels_per_point;
-        load_fonts(*atlas_, pixels_per_point);
+        load_window_fonts(*atlas_, pixels_per_point);
     }
     return std::move(atlas_);
 }

@@ -8,6 +8,7 @@
 #include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
 #include "platform/key_table.hpp"
+#include "platform/window_fonts.hpp"
 
 namespace vx::platform {
 
@@ -19,7 +20,7 @@ constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 ImFontAtlas& shared_atlas() {
     static ImFontAtlas* atlas = [] {
         auto* built = new ImFontAtlas();
-        load_fonts(*built, 1.0f);
+        load_window_fonts(*built, 1.0f);
         return built;
     }();
     return *atlas;
