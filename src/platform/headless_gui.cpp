@@ -16,7 +16,7 @@ namespace {
 
 constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 
-// Built once: every headless context shares the same atlas.
+// Made once: every headless context shares the same atlas.
 ImFontAtlas& shared_atlas() {
     static ImFontAtlas* atlas = [] {
         auto* built = new ImFontAtlas();
