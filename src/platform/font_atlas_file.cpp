@@ -62,11 +62,6 @@ public:
     bool take(ImVec2& v) { return take(v.x) && take(v.y); }
     bool take(ImVec4& v) { return take(v.x) && take(v.y) && take(v.z) && take(v.w); }
     std::span<const unsigned char> rest() const { return bytes_; }
-    bool skip(std::size_t size) {
-        if (bytes_.size() < size) return false;
-        bytes_ = bytes_.subspan(size);
-        return true;
-    }
 
 private:
     std::span<const unsigned char> bytes_;
@@ -119,10 +114,10 @@ bool take_font(Reader& in, ImFont& font) {
     return true;
 }
 
-bool take_atlas(Reader& in, ImFontAtlas& atlas) {
+std::span<const unsigned char> take_atlas(Reader& in, ImFontAtlas& atlas) {
     unsigned char magic[sizeof MAGIC] = {};
     for (unsigned char& byte : magic) {
-        if (!in.take(byte)) return false;
+        if (!in.take(byte)) return {};
     }
     std::uint32_t format = 0;
     std::uint32_t toolkit = 0;
@@ -133,25 +128,23 @@ bool take_atlas(Reader& in, ImFontAtlas& atlas) {
         !in.take(atlas.TexHeight) || atlas.TexWidth <= 0 || atlas.TexHeight <= 0 ||
         atlas.TexWidth > MAX_TEXTURE_SIDE || atlas.TexHeight > MAX_TEXTURE_SIDE || !in.take(atlas.TexUvScale) ||
         !in.take(atlas.TexUvWhitePixel) || !in.take(lines) || lines != LINE_UV_COUNT) {
-        return false;
+        return {};
     }
     for (ImVec4& uv : atlas.TexUvLines) {
-        if (!in.take(uv)) return false;
+        if (!in.take(uv)) return {};
     }
-    if (!in.take(fonts) || fonts == 0 || fonts > MAX_FONTS) return false;
+    if (!in.take(fonts) || fonts == 0 || fonts > MAX_FONTS) return {};
     for (std::uint32_t i = 0; i < fonts; ++i) {
         ImFont* font = IM_NEW(ImFont);
         atlas.Fonts.push_back(font);
         font->ContainerAtlas = &atlas;
-        if (!take_font(in, *font)) return false;
+        if (!take_font(in, *font)) return {};
     }
     const std::size_t pixels = static_cast<std::size_t>(atlas.TexWidth) * static_cast<std::size_t>(atlas.TexHeight);
-    if (in.rest().size() != pixels) return false;
-    atlas.TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(pixels));
-    std::memcpy(atlas.TexPixelsAlpha8, in.rest().data(), pixels);
+    if (in.rest().size() != pixels) return {};
     atlas.TexPixelsUseColors = false;
     atlas.TexReady = true;
-    return in.skip(pixels);
+    return in.rest();
 }
 
 }  // namespace
@@ -180,15 +173,16 @@ std::vector<unsigned char> save_font_atlas(const ImFontAtlas& atlas) {
     return out.take();
 }
 
-bool restore_font_atlas(ImFontAtlas& atlas, std::span<const unsigned char> bytes) {
+std::span<const unsigned char> restore_font_atlas(ImFontAtlas& atlas, std::span<const unsigned char> bytes) {
     const ImFontAtlasFlags flags = atlas.Flags;
     Reader in(bytes);
-    if (take_atlas(in, atlas)) return true;
+    const auto coverage = take_atlas(in, atlas);
+    if (!coverage.empty()) return coverage;
     atlas.Clear();
     atlas.Flags = flags;
     atlas.TexWidth = 0;
     atlas.TexHeight = 0;
-    return false;
+    return {};
 }
 
 }  // namespace vx::platform

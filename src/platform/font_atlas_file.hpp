@@ -13,9 +13,11 @@ namespace vx::platform {
 // the atlas has no coverage or holds what cannot be saved (colour glyphs).
 std::vector<unsigned char> save_font_atlas(const ImFontAtlas& atlas);
 
-// Fills an empty atlas with what `bytes` holds: built, its fonts' lookup tables made, the coverage
-// in the atlas's own copy. False, the atlas left empty, when the bytes are not a whole atlas saved
-// by this version of the toolkit.
-bool restore_font_atlas(ImFontAtlas& atlas, std::span<const unsigned char> bytes);
+// Fills an empty atlas with what `bytes` holds: built, its fonts' lookup tables made. Returns its
+// coverage (TexWidth * TexHeight bytes), which stays in `bytes`: the atlas holds no copy, and must
+// not be asked for its pixels (without its input it would build the toolkit's default font).
+// Empty, the atlas left empty, when the bytes are not a whole atlas saved by this version of the
+// toolkit.
+std::span<const unsigned char> restore_font_atlas(ImFontAtlas& atlas, std::span<const unsigned char> bytes);
 
 }  // namespace vx::platform

@@ -168,7 +168,7 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     const float pixels_per_point =
         window_width > 0 && drawable_width > 0 ? units * static_cast<float>(drawable_width) / window_width : units;
     shell.fonts = std::make_unique<ImFontAtlas>();
-    load_window_fonts(*shell.fonts, pixels_per_point);
+    const auto font_coverage = load_window_fonts(*shell.fonts, pixels_per_point);
     IMGUI_CHECKVERSION();
     shell.gui = ImGui::CreateContext(shell.fonts.get());
     ImGuiIO& io = ImGui::GetIO();
@@ -181,7 +181,8 @@ std::optional<ShellError> run_app(std::string_view app_name, WindowOptions optio
     shell.text.install(io);
     shell.renderer_ready = ImGui_ImplOpenGL3_Init("#version 130");
     if (!shell.renderer_ready) return ShellError{"the OpenGL 3 renderer could not be set up"};
-    shell.font_texture = create_font_texture(io);
+    shell.font_texture = create_font_texture(io, font_coverage);
+    release_font_coverage(*shell.fonts, font_coverage);
 
     SDL_ShowWindow(shell.window);
     // Only once shown: SDL's Wayland driver drops a minimum size set before that.

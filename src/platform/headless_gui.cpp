@@ -16,7 +16,8 @@ namespace {
 
 constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 
-// Made once: every headless context shares the same atlas.
+// Made once: every headless context shares the same atlas. Nothing is drawn: its coverage is
+// never read.
 ImFontAtlas& shared_atlas() {
     static ImFontAtlas* atlas = [] {
         auto* built = new ImFontAtlas();
@@ -71,10 +72,6 @@ HeadlessGui::HeadlessGui(SizeInPoints display) {
     io.DeltaTime = FRAME_SECONDS;
     install_key_table(io);
     text_.install(io);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
     if (previous != nullptr) ImGui::SetCurrentContext(previous);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "embedded/FONT_ATLAS_1X.hpp"
@@ -63,14 +64,14 @@ void expect_same_font(const ImFont& built, const ImFont& restored, const ImFontA
     expect_same_glyphs(built, restored);
 }
 
-std::size_t differing_pixels(const ImFontAtlas& a, const ImFontAtlas& b) {
+std::size_t differing_pixels(const ImFontAtlas& built, std::span<const unsigned char> coverage) {
     std::size_t count = 0;
-    const std::size_t size = static_cast<std::size_t>(a.TexWidth) * a.TexHeight;
-    for (std::size_t i = 0; i < size; ++i) count += a.TexPixelsAlpha8[i] != b.TexPixelsAlpha8[i];
+    for (std::size_t i = 0; i < coverage.size(); ++i) count += built.TexPixelsAlpha8[i] != coverage[i];
     return count;
 }
 
-void expect_same_atlas(const ImFontAtlas& built, const ImFontAtlas& restored) {
+void expect_same_atlas(const ImFontAtlas& built, const ImFontAtlas& restored,
+                       std::span<const unsigned char> coverage) {
     EXPECT_EQ(built.Flags, restored.Flags);
     EXPECT_EQ(built.TexReady, restored.TexReady);
     EXPECT_EQ(built.TexPixelsUseColors, restored.TexPixelsUseColors);
@@ -86,9 +87,8 @@ void expect_same_atlas(const ImFontAtlas& built, const ImFontAtlas& restored) {
         EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << "line UVs of width " << i;
     }
     ASSERT_NE(built.TexPixelsAlpha8, nullptr);
-    ASSERT_NE(restored.TexPixelsAlpha8, nullptr);
-    EXPECT_EQ(restored.TexPixelsRGBA32, nullptr);
-    EXPECT_EQ(differing_pixels(built, restored), 0u);
+    ASSERT_EQ(coverage.size(), static_cast<std::size_t>(built.TexWidth) * built.TexHeight);
+    EXPECT_EQ(differing_pixels(built, coverage), 0u);
     ASSERT_EQ(built.Fonts.Size, restored.Fonts.Size);
     for (int i = 0; i < built.Fonts.Size; ++i) {
         SCOPED_TRACE(::testing::Message() << "font " << i << " of " << built.Fonts[i]->FontSize << " pixels");
@@ -100,9 +100,10 @@ TEST(BakedFontAtlas, IsTheAtlasTheFaceGivesAtOnePixelPerPoint) {
     ImFontAtlas built;
     platform::load_fonts(built, 1.0f);
     ImFontAtlas restored;
-    ASSERT_TRUE(restore_font_atlas(restored, vx::embedded::FONT_ATLAS_1X()));
+    const auto coverage = restore_font_atlas(restored, vx::embedded::FONT_ATLAS_1X());
+    ASSERT_FALSE(coverage.empty());
     EXPECT_TRUE(restored.IsBuilt());
-    expect_same_atlas(built, restored);
+    expect_same_atlas(built, restored, coverage);
 }
 
 struct Damage {
@@ -153,7 +154,7 @@ TEST_P(DamagedFontAtlas, IsRefusedAndLeavesTheAtlasEmpty) {
     const auto damaged = GetParam().apply(std::vector<unsigned char>(baked.begin(), baked.end()));
     ImFontAtlas atlas;
     atlas.Flags = ImFontAtlasFlags_NoMouseCursors;
-    EXPECT_FALSE(restore_font_atlas(atlas, damaged));
+    EXPECT_TRUE(restore_font_atlas(atlas, damaged).empty());
     EXPECT_FALSE(atlas.IsBuilt());
     EXPECT_TRUE(atlas.Fonts.empty());
     EXPECT_EQ(atlas.TexPixelsAlpha8, nullptr);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <functional>
 #include <vector>
 
+#include "embedded/FONT_ATLAS_1X.hpp"
 #include "platform/gui_style.hpp"
 #include "platform/window_fonts.hpp"
 
@@ -15,9 +17,16 @@ class WindowFonts : public ::testing::TestWithParam<float> {};
 TEST_P(WindowFonts, AreAtTheScaleOfThePixels) {
     const float scale = GetParam();
     ImFontAtlas atlas;
-    platform::load_window_fonts(atlas, scale);
+    const auto coverage = platform::load_window_fonts(atlas, scale);
     EXPECT_TRUE(atlas.IsBuilt());
-    EXPECT_NE(atlas.TexPixelsAlpha8, nullptr);
+    EXPECT_EQ(coverage.size(), static_cast<std::size_t>(atlas.TexWidth) * atlas.TexHeight);
+    EXPECT_GT(atlas.TexWidth * atlas.TexHeight, 0);
+    // Restored from the program's image at 1, where no rasterising is wanted.
+    const auto baked = vx::embedded::FONT_ATLAS_1X();
+    const bool in_baked = std::less_equal<const unsigned char*>()(baked.data(), coverage.data()) &&
+                          std::less_equal<const unsigned char*>()(coverage.data() + coverage.size(),
+                                                                  baked.data() + baked.size());
+    EXPECT_EQ(in_baked, scale == 1.0f);
     std::vector<float> sizes;
     for (const ImFont* font : atlas.Fonts) sizes.push_back(font->FontSize / scale);
     const std::vector<float> expected = {platform::BODY_TEXT_SIZE, platform::HEADING_TEXT_SIZE,
