@@ -1,10 +1,12 @@
 # vx_embed(<target> <symbol> <file>)
 # Links the bytes of <file> into <target> as `vx::embedded::<symbol>()`, a std::span of
 # const unsigned char, through an assembler .incbin: no runtime file access and no slow
-# hex conversion at configure time.
+# hex conversion at configure time. <file> may be the output of a custom command of the same
+# directory.
 function(vx_embed target symbol file)
   get_filename_component(abs "${file}" ABSOLUTE)
-  if(NOT EXISTS "${abs}")
+  get_property(generated SOURCE "${abs}" PROPERTY GENERATED)
+  if(NOT EXISTS "${abs}" AND NOT generated)
     message(FATAL_ERROR "vx_embed: ${abs} does not exist")
   endif()
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/embedded")
@@ -41,5 +43,9 @@ inline std::span<const unsigned char> ${symbol}() {
   configure_file("${hdr}.in" "${hdr}" COPYONLY)
   set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${abs}")
   target_sources(${target} PRIVATE "${asm}")
+  if(generated)
+    # Listed too, so that the target runs the command that makes it first.
+    target_sources(${target} PRIVATE "${abs}")
+  endif()
   target_include_directories(${target} PUBLIC "${dir}")
 endfunction()

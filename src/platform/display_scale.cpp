@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace vx::platform {
 
@@ -45,19 +44,6 @@ float window_units_per_point(SDL_Window* window) {
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return 1.0f;
     if (info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr) return 1.0f;
     return static_cast<float>(x11_text_scale(info.info.x11.display));
-}
-
-float expected_units_per_point(const char* video_driver) {
-    if (std::strcmp(video_driver, "x11") != 0) return 1.0f;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return 1.0f;
-    const double scale = x11_text_scale(display);
-    XCloseDisplay(display);
-    return static_cast<float>(scale);
-}
-
-void enable_x11_threads() {
-    XInitThreads();
 }
 
 }  // namespace vx::platform

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace vx::platform {
 
@@ -39,11 +40,7 @@ void create_device_objects_without_atlas(ImGuiIO& io) {
     io.Fonts = atlas;
 }
 
-GLuint upload_coverage(ImFontAtlas& atlas) {
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+GLuint upload_coverage(ImFontAtlas& atlas, std::span<const unsigned char> coverage) {
     GLint previous_texture = 0;
     GLint previous_alignment = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_texture);
@@ -57,7 +54,8 @@ GLuint upload_coverage(ImFontAtlas& atlas) {
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white_with_coverage);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.TexWidth, atlas.TexHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 coverage.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, previous_alignment);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_texture));
     atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(texture)));
@@ -66,16 +64,18 @@ GLuint upload_coverage(ImFontAtlas& atlas) {
 
 }  // namespace
 
-unsigned int create_font_texture(ImGuiIO& io) {
-    GLuint texture = 0;
+unsigned int create_font_texture(ImGuiIO& io, std::span<const unsigned char> coverage) {
+    ImFontAtlas& atlas = *io.Fonts;
     if (can_swizzle()) {
         create_device_objects_without_atlas(io);
-        texture = upload_coverage(*io.Fonts);
-    } else {
-        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        return upload_coverage(atlas, coverage);
     }
-    io.Fonts->ClearTexData();
-    return texture;
+    if (atlas.TexPixelsAlpha8 == nullptr) {
+        atlas.TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(coverage.size()));
+        std::memcpy(atlas.TexPixelsAlpha8, coverage.data(), coverage.size());
+    }
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    return 0;
 }
 
 void delete_font_texture(unsigned int texture) {

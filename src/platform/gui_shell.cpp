@@ -15,13 +15,13 @@
 #include "platform/display_loss.hpp"
 #include "platform/display_scale.hpp"
 #include "platform/event_batch.hpp"
-#include "platform/font_atlas_worker.hpp"
 #include "platform/font_texture.hpp"
 #include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
 #include "platform/key_table.hpp"
 #include "platform/toolkit_text.hpp"
 #include "platform/wayland_log.hpp"
+#include "platform/window_fonts.hpp"
 
 namespace vx::platform {
 
@@ -137,16 +137,9 @@ Result<void, ShellError> run_app(std::string_view app_name, WindowOptions option
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     silence_wayland_client_log();
 
-    enable_x11_threads();  // the atlas worker reads the desktop scale over its own X connection
     Shell shell;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_error();
     shell.sdl_ready = true;
-    // The atlas takes about as long as the window and its GL context: both at once. Started
-    // any earlier, it slows SDL's own start by more than it gains.
-    const char* started = SDL_GetCurrentVideoDriver();
-    FontAtlasWorker fonts([driver = std::string(started != nullptr ? started : "")] {
-        return expected_units_per_point(driver.c_str());
-    });
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -179,7 +172,8 @@ Result<void, ShellError> run_app(std::string_view app_name, WindowOptions option
     SDL_GL_GetDrawableSize(shell.window, &drawable_width, &drawable_height);
     const float pixels_per_point =
         window_width > 0 && drawable_width > 0 ? units * static_cast<float>(drawable_width) / window_width : units;
-    shell.fonts = fonts.take(pixels_per_point);
+    shell.fonts = std::make_unique<ImFontAtlas>();
+    const auto font_coverage = load_window_fonts(*shell.fonts, pixels_per_point);
     IMGUI_CHECKVERSION();
     shell.gui = ImGui::CreateContext(shell.fonts.get());
     ImGuiIO& io = ImGui::GetIO();
@@ -192,7 +186,8 @@ Result<void, ShellError> run_app(std::string_view app_name, WindowOptions option
     shell.text.install(io);
     shell.renderer_ready = ImGui_ImplOpenGL3_Init("#version 130");
     if (!shell.renderer_ready) return Failure{ShellError{"the OpenGL 3 renderer could not be set up"}};
-    shell.font_texture = create_font_texture(io);
+    shell.font_texture = create_font_texture(io, font_coverage);
+    release_font_coverage(*shell.fonts, font_coverage);
 
     SDL_ShowWindow(shell.window);
     // Only once shown: SDL's Wayland driver drops a minimum size set before that.

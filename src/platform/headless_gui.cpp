@@ -8,6 +8,7 @@
 #include "platform/gui_events.hpp"
 #include "platform/gui_style.hpp"
 #include "platform/key_table.hpp"
+#include "platform/window_fonts.hpp"
 
 namespace vx::platform {
 
@@ -15,11 +16,12 @@ namespace {
 
 constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 
-// Built once: every headless context shares the same atlas.
+// Made once: every headless context shares the same atlas. Nothing is drawn: its coverage is
+// never read.
 ImFontAtlas& shared_atlas() {
     static ImFontAtlas* atlas = [] {
         auto* built = new ImFontAtlas();
-        load_fonts(*built, 1.0f);
+        load_window_fonts(*built, 1.0f);
         return built;
     }();
     return *atlas;
@@ -70,10 +72,6 @@ HeadlessGui::HeadlessGui(SizeInPoints display) {
     io.DeltaTime = FRAME_SECONDS;
     install_key_table(io);
     text_.install(io);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
     if (previous != nullptr) ImGui::SetCurrentContext(previous);
 }
 
