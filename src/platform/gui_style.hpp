@@ -18,8 +18,9 @@ inline constexpr float SEPARATOR_BAND = 6.0f;
 inline constexpr Color THEME_TEXT{28, 34, 46, 255};
 inline constexpr Color THEME_STRONG_TEXT{0, 0, 0, 255};
 
-// Loads the embedded face (Latin, Cyrillic, punctuation and symbols) at every size the window uses, rasterised at
-// `pixels_per_point` so that text stays sharp on scaled displays, and builds the atlas.
+// Loads the embedded face (Latin, Cyrillic, punctuation and symbols) at every size the window
+// uses, rasterised at `pixels_per_point` so that text stays sharp on scaled displays, and builds
+// the atlas.
 void load_fonts(ImFontAtlas& atlas, float pixels_per_point);
 
 // Settings every context gets: no ini file, keyboard navigation, no timer-driven redraws.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
 #include "common/ascii.hpp"
 #include "platform/process.hpp"
